@@ -1,0 +1,100 @@
+#include "app/main_app.h"
+
+#include "app/command_line.h"
+#include "app/globals.h"
+#include "app/quit.h"
+#include "app/settings.h"
+#include "engine/picture_choice.h"
+#include "ui/change_wallpaper.h"
+#include "ui/main_frame.h"
+#include "ui/main_layout.h"
+
+#include <wx/filefn.h>
+#include <wx/fileconf.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/msgout.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace
+{
+constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
+
+// SIGTERM, SIGINT and SIGHUP end the program the normal way: the windows close, the loop
+// ends and the settings object is written and deleted in OnExit. The toolkit calls this from
+// its event loop, not from the signal context.
+void EndOnSignal(int)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        window->Close(true);
+    RequestQuit();
+}
+} // namespace
+
+bool MyApp::OnInit()
+{
+    std::srand(SeedFromCurrentTime());
+
+    // The settings object needs the toolkit running to find the home directory, so it is
+    // created here rather than at static initialisation.
+    Settings = OpenSettings().release();
+    ReadSettings();
+
+    Options.SetCmdLine(argc, argv);
+    DeclareOptions(Options);
+    // The usage text and the parser's errors reach the user in a message box, not on a
+    // terminal the user may not have.
+    SetAppDisplayName(wxT("Zelk"));
+    delete wxMessageOutput::Set(new wxMessageOutputMessageBox);
+    Options.Parse(true);
+
+    Options.Found(wxT("t"), &TimerSeconds);
+    if (Options.Found(wxT("s")))
+        IncludeSubDirs = true;
+    // Every wallpaper mechanism on Linux takes JPEG pictures.
+    AllowJpg = true;
+
+    wxInitAllImageHandlers();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        SetSignalHandler(signal, EndOnSignal);
+
+    const bool exitAtOnce = Options.Found(wxT("e"));
+    if (!exitAtOnce)
+        m_frame = new MyFrame(AppTitle, wxPoint(50, 50), kLayout.window, kMainWindowStyle);
+
+    wxString folder;
+    if (Options.Found(wxT("f"), &folder))
+    {
+        if (wxDirExists(folder))
+        {
+            LastFolder = folder;
+            if (!exitAtOnce)
+                SaveLastFolder(LastFolder);
+        }
+        else
+        {
+            wxMessageBox(wxT("Der angegebene Ordner existiert nicht!"), wxT("Zelk Error"),
+                         wxOK | wxICON_ERROR);
+        }
+    }
+
+    if (Options.Found(wxT("l")) || StartWithNewPic)
+        ChangeWallpaper(kRandomPicture, wxEmptyString);
+
+    if (exitAtOnce)
+        RequestQuit();
+    else if (!Options.Found(wxT("m")))
+        m_frame->Show(true);
+    else
+        m_frame->StartHidden();
+    return true;
+}
+
+int MyApp::OnExit()
+{
+    delete Settings;
+    Settings = nullptr;
+    return wxApp::OnExit();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+// File names travel through the program as wxString (settings, dialogs, titles) and reach the
+// file system as bytes. The conversion is UTF-8, with bytes that are not valid UTF-8 mapped to
+// private-use characters and back, so that no name is dropped or altered on the way.
+
+std::string ToNativePath(const wxString& path);
+wxString FromNativePath(const std::string& path);

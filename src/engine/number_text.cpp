@@ -1,0 +1,8 @@
+#include "engine/number_text.h"
+
+#include <string>
+
+wxString NumberToString(long long value)
+{
+    return wxString::FromAscii(std::to_string(value).c_str());
+}

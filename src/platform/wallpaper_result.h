@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+/// Outcome of setting the desktop wallpaper.
+/// `code` is what the user sees after "Fehler Nummer: " and is meaningful only when ok is false:
+/// 2 = the picture file does not exist, another errno = the picture file could not be used for
+/// that reason, 0 = any other failure (no desktop to talk to, the desktop refused, undecodable
+/// picture). Never carries the errno of anything but the picture file itself.
+struct [[nodiscard]] WallpaperResult
+{
+    bool ok = false;
+    int code = 0;
+    std::string detail; // one line for standard error; never shown in the message box
+
+    static WallpaperResult Success() { return {true, 0, {}}; }
+    static WallpaperResult Failure(int code, std::string detail)
+    {
+        return {false, code, std::move(detail)};
+    }
+};
