@@ -10,7 +10,7 @@
 /// One way of making a picture the desktop wallpaper (a desktop's settings, the X root window...).
 class WallpaperBackend
 {
-public:
+  public:
     virtual ~WallpaperBackend() = default;
 
     /// Short name for diagnostics, e.g. "x11-root".
@@ -41,9 +41,9 @@ struct GSettingsWallpaperKeys
     const char* backendName; // e.g. "gnome"
     const char* schemaId;
     const char* pictureKey;
-    bool pictureIsUri;             // a file:// URI (GNOME, Cinnamon) or a plain path (MATE)
-    const char* darkPictureKey;    // written only where the schema has it; may be nullptr
-    bool replaceNoneWithZoom;      // "picture-options" = none draws nothing
+    bool pictureIsUri;          // a file:// URI (GNOME, Cinnamon) or a plain path (MATE)
+    const char* darkPictureKey; // written only where the schema has it; may be nullptr
+    bool replaceNoneWithZoom;   // "picture-options" = none draws nothing
 };
 extern const GSettingsWallpaperKeys kGnomeWallpaperKeys;
 extern const GSettingsWallpaperKeys kCinnamonWallpaperKeys;
