@@ -1,0 +1,21 @@
+#pragma once
+
+/// A rectangle in source-picture pixels; fractional, so that the crop keeps the exact aspect.
+struct CropRect
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+/// The part of a pictureWidth x pictureHeight picture that, scaled with its aspect ratio kept,
+/// exactly covers a targetWidth x targetHeight area: the whole picture in one dimension and a
+/// centred cut in the other ("zoom to cover, crop the overflow"). Empty for an empty size.
+CropRect CoverCrop(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight);
+
+/// The JPEG DCT scale, in eighths (1..8), to decode a pictureWidth x pictureHeight JPEG with:
+/// the smallest n whose ceil(size * n / 8) still reaches the target in both dimensions, so that
+/// covering never has to enlarge a reduced decode; 8 (full size) when even that does not reach
+/// it, or when no target is given (0 x 0).
+int JpegScaleEighths(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight);

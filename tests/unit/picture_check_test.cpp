@@ -1,0 +1,202 @@
+#include "platform/picture_check.h"
+#include "support/test_pictures.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using test_pictures::Rgb;
+
+namespace
+{
+std::vector<std::uint8_t> SmallBmp()
+{
+    return test_pictures::Bmp24(4, 3,
+                                [](int x, int) {
+                                    return Rgb{static_cast<std::uint8_t>(x > 1 ? 255 : 0), 0, 0};
+                                });
+}
+
+std::vector<std::uint8_t> SmallJpeg()
+{
+    return test_pictures::Jpeg(8, 8,
+                               [](int x, int) {
+                                   return Rgb{0, static_cast<std::uint8_t>(x > 3 ? 255 : 0), 0};
+                               });
+}
+
+// A 40-byte-header BMP whose header claims 60000 x 60000 pixels but holds only a few bytes.
+std::vector<std::uint8_t> HugeBmpHeader()
+{
+    std::vector<std::uint8_t> file = SmallBmp();
+    for (std::size_t at : {18u, 22u})
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(60000u >> (8 * i));
+    return file;
+}
+
+// A JPEG whose frame header claims 60000 x 60000 (the SOF0 size fields patched).
+std::vector<std::uint8_t> HugeJpegHeader()
+{
+    std::vector<std::uint8_t> file = SmallJpeg();
+    for (std::size_t i = 2; i + 8 < file.size(); ++i)
+    {
+        if (file[i] == 0xFF && file[i + 1] == 0xC0)
+        {
+            file[i + 5] = 60000 >> 8;
+            file[i + 6] = 60000 & 0xFF;
+            file[i + 7] = 60000 >> 8;
+            file[i + 8] = 60000 & 0xFF;
+            break;
+        }
+    }
+    return file;
+}
+
+class PictureCheck : public ::testing::Test
+{
+  public:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelk-check.XXXXXX");
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        ASSERT_TRUE(test_pictures::WriteFile(Path(name), bytes)) << name;
+    }
+
+  protected:
+    std::filesystem::path m_dir;
+};
+
+struct CheckCase
+{
+    const char* name; // file to check, in the temp directory
+    std::function<void(PictureCheck&, const std::string& path)> make;
+    int wantCode; // -1: accepted
+};
+
+TEST_F(PictureCheck, MapsEachKindOfFileToItsCode)
+{
+    using Make = std::function<void(PictureCheck&, const std::string&)>;
+    auto writes = [](std::vector<std::uint8_t> bytes) -> Make
+    {
+        return [bytes](PictureCheck&, const std::string& path)
+        { ASSERT_TRUE(test_pictures::WriteFile(path, bytes)); };
+    };
+    std::vector<std::uint8_t> corruptJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0x13, 0x37};
+    std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
+    const CheckCase kCases[] = {
+        {"missing.jpg", [](PictureCheck&, const std::string&) {}, 2},
+        {"dangling.jpg",
+         [](PictureCheck&, const std::string& path)
+         { ASSERT_EQ(0, symlink("/nonexistent/zelk/target.jpg", path.c_str())); },
+         2},
+        {"plain-file/inner.jpg",
+         [](PictureCheck& t, const std::string&) { t.Write("plain-file", {'x'}); }, 2},
+        {"folder.jpg",
+         [](PictureCheck&, const std::string& path) { ASSERT_EQ(0, mkdir(path.c_str(), 0755)); },
+         EISDIR},
+        // Opening a FIFO for reading would block until a writer appears.
+        {"fifo.jpg",
+         [](PictureCheck&, const std::string& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0644)); },
+         0},
+        {"empty.bmp", writes({}), 0},
+        {"corrupt.jpg", writes(corruptJpeg), 0},
+        {"text.jpg", writes(text), 0},
+        {"huge.bmp", writes(HugeBmpHeader()), 0},
+        {"huge.jpg", writes(HugeJpegHeader()), 0},
+        {"picture.bmp", writes(SmallBmp()), -1},
+        {"picture.jpg", writes(SmallJpeg()), -1},
+        // The content decides, never the name.
+        {"jpeg-named.bmp", writes(SmallJpeg()), -1},
+        {"bmp-named.jpg", writes(SmallBmp()), -1},
+        {"no-extension", writes(SmallJpeg()), -1},
+        {"link-to-picture.jpg",
+         [](PictureCheck& t, const std::string& path)
+         {
+             t.Write("target.bmp", SmallBmp());
+             ASSERT_EQ(0, symlink(t.Path("target.bmp").c_str(), path.c_str()));
+         },
+         -1},
+    };
+    for (const CheckCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        c.make(*this, path);
+        const WallpaperResult result = CheckPictureFile(path);
+        if (c.wantCode < 0)
+        {
+            EXPECT_TRUE(result.ok) << result.detail;
+            continue;
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(c.wantCode, result.code) << result.detail;
+        // The detail names the file, for the log.
+        EXPECT_NE(std::string::npos, result.detail.find(path)) << result.detail;
+    }
+}
+
+// Runs the check as an unprivileged user, since root may read any file. Returns the code, or -1
+// when the check passed.
+int CheckAsUser(uid_t uid, gid_t gid, const std::string& path)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (setgid(gid) != 0 || setuid(uid) != 0)
+            _exit(200);
+        const WallpaperResult result = CheckPictureFile(path);
+        _exit(result.ok ? 255 : result.code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return -2;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(PictureCheck, UnreadableFileGivesAccessErrno)
+{
+    Write("secret.jpg", SmallJpeg());
+    ASSERT_EQ(0, chmod(Path("secret.jpg").c_str(), 0));
+    if (geteuid() != 0)
+    {
+        const WallpaperResult result = CheckPictureFile(Path("secret.jpg"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(EACCES, result.code) << result.detail;
+        return;
+    }
+    // As root, check from a child that has dropped to an ordinary user.
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "running as root and there is no user 'nobody' to drop to";
+    ASSERT_EQ(0, chmod(m_dir.c_str(), 0755));
+    const int code = CheckAsUser(nobody->pw_uid, nobody->pw_gid, Path("secret.jpg"));
+    if (code == 200)
+        GTEST_SKIP() << "running as root and cannot switch to user 'nobody'";
+    EXPECT_EQ(EACCES, code);
+    // The same user can read a normal file, so the refusal is about the permissions.
+    Write("open.jpg", SmallJpeg());
+    ASSERT_EQ(0, chmod(Path("open.jpg").c_str(), 0644));
+    EXPECT_EQ(-1, CheckAsUser(nobody->pw_uid, nobody->pw_gid, Path("open.jpg")));
+}
+} // namespace
