@@ -11,7 +11,7 @@ build_packages=(
 # To run and test it: a virtual X server, X tools to read the screen back, picture tools.
 test_packages=(
     googletest libgtest-dev
-    xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick libxres-dev
+    xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool imagemagick libxres-dev
     dbus dbus-x11
 )
 # Desktop services the wallpaper backends talk to in the tests.

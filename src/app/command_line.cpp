@@ -1,8 +1,7 @@
 #include "app/command_line.h"
 
-#include <wx/cmdline.h>
-
 #include <chrono>
+#include <wx/cmdline.h>
 
 void DeclareOptions(wxCmdLineParser& parser)
 {

@@ -9,14 +9,13 @@
 #include "ui/main_frame.h"
 #include "ui/main_layout.h"
 
-#include <wx/filefn.h>
+#include <csignal>
+#include <cstdlib>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
-
-#include <csignal>
-#include <cstdlib>
 
 namespace
 {
@@ -62,7 +61,8 @@ bool MyApp::OnInit()
 
     const bool exitAtOnce = Options.Found(wxT("e"));
     if (!exitAtOnce)
-        m_frame = new MyFrame(AppTitle, wxPoint(50, 50), kLayout.window, kMainWindowStyle);
+        m_frame = new MyFrame(AppTitle, wxPoint(50, 50), wxSize(kDesignWidth, kDesignHeight),
+                              kMainWindowStyle);
 
     wxString folder;
     if (Options.Found(wxT("f"), &folder))

@@ -8,10 +8,10 @@ class MyFrame;
 /// (unless -e is given) and makes the first change when asked to.
 class MyApp : public wxApp
 {
-public:
+  public:
     bool OnInit() override;
     int OnExit() override;
 
-private:
+  private:
     MyFrame* m_frame = nullptr;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <wx/string.h>
-
 #include <memory>
+#include <wx/string.h>
 
 class wxFileConfig;
 

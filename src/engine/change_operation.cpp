@@ -20,9 +20,8 @@ ChangeOutcome RunChange(const ChangeRequest& request, RandomSource& random,
         outcome.status = ChangeStatus::NoPictures;
         return outcome;
     }
-    outcome.number =
-        ChoosePictureNumber(request.number, JoinPath(request.folder, request.fileName), pictures,
-                            request.lastNumber, random);
+    outcome.number = ChoosePictureNumber(request.number, JoinPath(request.folder, request.fileName),
+                                         pictures, request.lastNumber, random);
     outcome.path = pictures[outcome.number];
 
     const WallpaperResult result = setWallpaper(outcome.path);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <wx/string.h>
-
 #include <string>
+#include <wx/string.h>
 
 // File names travel through the program as wxString (settings, dialogs, titles) and reach the
 // file system as bytes. The conversion is UTF-8, with bytes that are not valid UTF-8 mapped to

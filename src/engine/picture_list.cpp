@@ -1,14 +1,13 @@
 #include "engine/picture_list.h"
 
 #include <cstring>
-#include <memory>
-#include <set>
-#include <utility>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -21,7 +20,8 @@ enum class PictureKind
 
 bool EndsWithNoCase(const char* name, size_t length, const char* suffix, size_t suffixLength)
 {
-    return length >= suffixLength && strncasecmp(name + length - suffixLength, suffix, suffixLength) == 0;
+    return length >= suffixLength &&
+           strncasecmp(name + length - suffixLength, suffix, suffixLength) == 0;
 }
 
 PictureKind KindOf(const char* name)
@@ -42,7 +42,7 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 class PictureWalker
 {
-public:
+  public:
     PictureWalker(bool includeSubDirs, bool allowJpg)
         : m_includeSubDirs(includeSubDirs), m_allowJpg(allowJpg)
     {
@@ -102,7 +102,7 @@ public:
         return list;
     }
 
-private:
+  private:
     enum class EntryType
     {
         File,
@@ -162,8 +162,7 @@ bool FolderOpens(const std::string& folder)
     return dir != nullptr;
 }
 
-std::vector<std::string> ListPictures(const std::string& folder, bool includeSubDirs,
-                                      bool allowJpg)
+std::vector<std::string> ListPictures(const std::string& folder, bool includeSubDirs, bool allowJpg)
 {
     PictureWalker walker(includeSubDirs, allowJpg);
     walker.Walk(folder);

@@ -3,7 +3,7 @@
 /// Where the random choice takes its numbers from; tests script it.
 class RandomSource
 {
-public:
+  public:
     virtual ~RandomSource() = default;
     /// A number from 0 to Max().
     virtual long Next() = 0;
@@ -13,7 +13,7 @@ public:
 /// The C library's generator (seeded once at start with srand).
 class StdRandom : public RandomSource
 {
-public:
+  public:
     long Next() override;
     long Max() const override;
 };

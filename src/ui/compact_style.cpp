@@ -9,10 +9,10 @@ constexpr const char* kWidgetName = "zelk-main";
 
 // Every rule is scoped to the main window by its widget name.
 constexpr const char* kCompactCss = R"css(
-#zelk-main button { padding: 0 4px; min-height: 0; min-width: 0; }
+#zelk-main button { padding: 2px 6px; min-height: 0; min-width: 0; }
 #zelk-main spinbutton { min-height: 0; }
 #zelk-main spinbutton entry { min-height: 0; min-width: 0; padding: 0 2px; }
-#zelk-main spinbutton button { padding: 0 3px; min-height: 0; min-width: 0; }
+#zelk-main spinbutton button { padding: 0 1px; min-height: 0; min-width: 0; }
 #zelk-main progressbar trough, #zelk-main progressbar progress { min-height: 12px; }
 #zelk-main statusbar { padding: 0; margin: 0; min-height: 0; }
 #zelk-main menubar > menuitem { padding: 2px 6px; }

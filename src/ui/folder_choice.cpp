@@ -5,12 +5,10 @@
 #include "engine/picture_choice.h"
 #include "ui/change_wallpaper.h"
 
+#include <gtk/gtk.h>
+#include <vector>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-
-#include <gtk/gtk.h>
-
-#include <vector>
 
 namespace
 {

@@ -106,73 +106,127 @@ void MyFrame::CreateStatusLine()
 {
     StatusBar = new wxStatusBar(this, wxID_ANY, 0);
     StatusBar->SetFieldsCount(3);
-    const int widths[3] = {-2, -1, kLayout.countdownFieldWidth};
+    const int widths[3] = {-2, -1, 40}; // the countdown field grows to fit when arranged
     StatusBar->SetStatusWidths(3, widths);
     SetStatusBar(StatusBar);
 }
 
+// Buttons as wide as their labels: GTK's default minimum width would not fit the design's
+// rows.
+constexpr long kButtonStyle = wxBU_EXACTFIT;
+
 void MyFrame::CreateControls()
 {
-    const MainLayout& g = kLayout;
+    // Created in the design's order (it is also the keyboard order), then placed by their
+    // natural sizes.
+    const wxPoint at = wxDefaultPosition;
+    const wxSize natural = wxDefaultSize;
+    MainControls c;
 
-    new wxStaticText(this, wxID_ANY,
-                     L"Dieses Programm lädt beim Starten einen neuen Desktop-Hintergrund!",
-                     g.intro.pos, g.intro.size, wxALIGN_CENTRE);
-    new wxStaticText(this, wxID_ANY, wxT("Alle"), g.every.pos, g.every.size, 0);
+    c.intro = new wxStaticText(
+        this, wxID_ANY, L"Dieses Programm lädt beim Starten einen neuen Desktop-Hintergrund!", at,
+        natural, wxALIGN_CENTRE);
+    c.every = new wxStaticText(this, wxID_ANY, wxT("Alle"), at, natural, 0);
 
-    m_hoursSpin =
-        new wxSpinCtrl(this, wxID_ANY, wxT("0"), g.hours.pos, g.hours.size, wxSP_VERTICAL, 0, 5, 0);
+    m_hoursSpin = new wxSpinCtrl(this, wxID_ANY, wxT("0"), at, natural, wxSP_VERTICAL, 0, 5, 0);
     m_hoursSpin->SetToolTip(L"Setzt die Stunden für den Timer");
 
-    new wxStaticText(this, wxID_ANY, wxT("Stunde(n)"), g.hoursLabel.pos, g.hoursLabel.size, 0);
+    c.hoursLabel = new wxStaticText(this, wxID_ANY, wxT("Stunde(n)"), at, natural, 0);
 
-    m_minutesSpin = new wxSpinCtrl(this, wxID_ANY, wxT("0"), g.minutes.pos, g.minutes.size,
-                                   wxSP_VERTICAL | wxSP_WRAP, 0, 59, 0);
+    m_minutesSpin =
+        new wxSpinCtrl(this, wxID_ANY, wxT("0"), at, natural, wxSP_VERTICAL | wxSP_WRAP, 0, 59, 0);
     m_minutesSpin->SetToolTip(L"Setzt die Minuten für den Timer");
 
-    new wxStaticText(this, wxID_ANY, wxT("Minute(n)  wechseln"), g.minutesLabel.pos,
-                     g.minutesLabel.size, 0);
+    c.minutesLabel = new wxStaticText(this, wxID_ANY, wxT("Minute(n)  wechseln"), at, natural, 0);
 
-    m_timerButton = new wxButton(this, ID_ToggleTimer, wxT("Timer starten"), g.timerButton.pos,
-                                 g.timerButton.size, 0);
+    m_timerButton =
+        new wxButton(this, ID_ToggleTimer, wxT("Timer starten"), at, natural, kButtonStyle);
     m_timerButton->SetToolTip(
         wxT("Startet bzw. Stoppt den Timer,\nder nach einer bestimmten Zeit das Bild wechselt"));
 
-    m_gauge =
-        new wxGauge(this, wxID_ANY, 100, g.gauge.pos, g.gauge.size, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_gauge = new wxGauge(this, wxID_ANY, 100, at, natural, wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_gauge->SetToolTip(L"Zeigt an wann das nächste mal das Bild gewechselt wird");
 
-    wxButton* refresh = new wxButton(this, ID_Refresh, wxT("Aktualisieren"), g.refreshButton.pos,
-                                     g.refreshButton.size, 0);
-    refresh->SetToolTip(wxT("Wechselt das Bild direkt"));
+    c.refreshButton =
+        new wxButton(this, ID_Refresh, wxT("Aktualisieren"), at, natural, kButtonStyle);
+    c.refreshButton->SetToolTip(wxT("Wechselt das Bild direkt"));
 
-    FolderLabel = new wxStaticText(this, wxID_ANY, LastFolder, g.folderLabel.pos,
-                                   g.folderLabel.size, wxALIGN_CENTRE | wxST_NO_AUTORESIZE);
+    FolderLabel = new wxStaticText(this, wxID_ANY, LastFolder, at, natural,
+                                   wxALIGN_CENTRE | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     FolderLabel->SetToolTip(wxT("Der aktuelle Ordner"));
 
-    wxButton* toTray = new wxButton(this, ID_MinimizeToTray, wxT("V\nv\n."), g.trayButton.pos,
-                                    g.trayButton.size, 0);
-    toTray->SetToolTip(wxT("Minimiert das Programm in den Tray"));
+    c.trayButton = new wxButton(this, ID_MinimizeToTray, wxT("V\nv\n."), at, natural, kButtonStyle);
+    c.trayButton->SetToolTip(wxT("Minimiert das Programm in den Tray"));
 
-    wxButton* chooseFolder = new wxButton(this, ID_ChooseFolder, L"Verzeichnis wählen",
-                                          g.folderButton.pos, g.folderButton.size, 0);
-    chooseFolder->SetToolTip(wxT("Das Verzeichnis wechseln..."));
+    c.folderButton =
+        new wxButton(this, ID_ChooseFolder, L"Verzeichnis wählen", at, natural, kButtonStyle);
+    c.folderButton->SetToolTip(wxT("Das Verzeichnis wechseln..."));
 
-    wxButton* chooseFile =
-        new wxButton(this, ID_ChooseFile, L"Datei wählen", g.fileButton.pos, g.fileButton.size, 0);
-    chooseFile->SetToolTip(wxT("Eine Datei wählen\n(Das Verzeichnis wird automatisch bestimmt)"));
+    c.fileButton = new wxButton(this, ID_ChooseFile, L"Datei wählen", at, natural, kButtonStyle);
+    c.fileButton->SetToolTip(wxT("Eine Datei wählen\n(Das Verzeichnis wird automatisch bestimmt)"));
 
-    wxButton* previous = new wxButton(this, ID_PreviousPicture, wxT("<<"), g.previousButton.pos,
-                                      g.previousButton.size, 0);
-    previous->SetToolTip(L"Geht ein Bild zurück");
+    c.previousButton = new wxButton(this, ID_PreviousPicture, wxT("<<"), at, natural, kButtonStyle);
+    c.previousButton->SetToolTip(L"Geht ein Bild zurück");
 
-    wxButton* next =
-        new wxButton(this, ID_NextPicture, wxT(">>"), g.nextButton.pos, g.nextButton.size, 0);
-    next->SetToolTip(wxT("Geht ein Bild vor"));
+    c.nextButton = new wxButton(this, ID_NextPicture, wxT(">>"), at, natural, kButtonStyle);
+    c.nextButton->SetToolTip(wxT("Geht ein Bild vor"));
 
-    // The design keeps the folder label to its width whatever the path; GTK would otherwise
-    // let a long path widen the window.
-    FolderLabel->SetMinSize(g.folderLabel.size);
+    ArrangeControls(c);
+}
+
+void MyFrame::ArrangeControls(const MainControls& c)
+{
+    NaturalSizes n;
+    n.intro = c.intro->GetBestSize();
+    n.every = c.every->GetBestSize();
+    n.hours = m_hoursSpin->GetBestSize();
+    n.hoursLabel = c.hoursLabel->GetBestSize();
+    n.minutes = m_minutesSpin->GetBestSize();
+    n.minutesLabel = c.minutesLabel->GetBestSize();
+    // The button must also hold its other label.
+    const wxSize startSize = m_timerButton->GetBestSize();
+    m_timerButton->SetLabel(wxT("Timer stoppen"));
+    m_timerButton->InvalidateBestSize();
+    n.timerButton = m_timerButton->GetBestSize();
+    n.timerButton.IncTo(startSize);
+    m_timerButton->SetLabel(wxT("Timer starten"));
+    n.gauge = m_gauge->GetBestSize();
+    n.refreshButton = c.refreshButton->GetBestSize();
+    n.folderLabel = FolderLabel->GetBestSize();
+    n.trayButton = c.trayButton->GetBestSize();
+    n.folderButton = c.folderButton->GetBestSize();
+    n.fileButton = c.fileButton->GetBestSize();
+    n.previousButton = c.previousButton->GetBestSize();
+    n.nextButton = c.nextButton->GetBestSize();
+    n.countdownTextWidth = StatusBar->GetTextExtent(wxT("-359:59")).x;
+
+    const MainLayout l = ComputeMainLayout(n, GetClientSize());
+    const std::pair<wxWindow*, ControlBox> boxes[] = {
+        {c.intro, l.intro},
+        {c.every, l.every},
+        {m_hoursSpin, l.hours},
+        {c.hoursLabel, l.hoursLabel},
+        {m_minutesSpin, l.minutes},
+        {c.minutesLabel, l.minutesLabel},
+        {m_timerButton, l.timerButton},
+        {m_gauge, l.gauge},
+        {c.refreshButton, l.refreshButton},
+        {FolderLabel, l.folderLabel},
+        {c.trayButton, l.trayButton},
+        {c.folderButton, l.folderButton},
+        {c.fileButton, l.fileButton},
+        {c.previousButton, l.previousButton},
+        {c.nextButton, l.nextButton},
+    };
+    for (const auto& [window, box] : boxes)
+        window->SetSize(wxRect(box.pos, box.size));
+
+    const int widths[3] = {-2, -1, l.countdownFieldWidth};
+    StatusBar->SetStatusWidths(3, widths);
+
+    // Grow only where GTK needs more room than the design's window, and keep the size fixed.
+    SetClientSize(l.client);
+    SetSizeHints(GetSize(), GetSize());
 }
 
 void MyFrame::OnRandomPicture(wxCommandEvent&)

@@ -8,6 +8,7 @@ class wxButton;
 class wxGauge;
 class wxMenu;
 class wxSpinCtrl;
+class wxStaticText;
 
 /// The program's one main window: a small fixed-size frame with two menus, a three-field
 /// status bar and fifteen controls at fixed positions. It owns the tray icon and both timers.
@@ -52,9 +53,18 @@ class MyFrame : public wxFrame
     void StartHidden();
 
   private:
+    // The controls that no member keeps, for placing them after creation.
+    struct MainControls
+    {
+        wxStaticText *intro, *every, *hoursLabel, *minutesLabel;
+        wxButton *refreshButton, *trayButton, *folderButton, *fileButton, *previousButton,
+            *nextButton;
+    };
+
     void CreateMenus();
     void CreateStatusLine();
     void CreateControls();
+    void ArrangeControls(const MainControls& controls);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,9 +2,14 @@
 
 #include <wx/gdicmn.h>
 
-// Positions and sizes of the main window's controls, in pixels of the client area.
-// The arrangement is the program's fixed design; the numbers are tuned for GTK 3's widgets
-// with the window's compact style.
+// The main window's arrangement: five rows read as the program's fixed design,
+//   1  the intro sentence, centred
+//   2  "Alle" [hours] "Stunde(n)" [minutes] "Minute(n)  wechseln"   [Timer starten]
+//   3  [gauge .........................................]           [Aktualisieren]
+//   4  [folder label ..................................]  [V v .]
+//   5  [Verzeichnis wählen] [Datei wählen] [<<] [>>]       [     ]
+// The positions of the original design fit Windows' small controls; GTK's are larger and
+// differ with the theme and font, so the boxes are computed from each control's natural size.
 
 struct ControlBox
 {
@@ -12,43 +17,30 @@ struct ControlBox
     wxSize size;
 };
 
-struct MainLayout
+/// The natural (best) size of each control, as the toolkit reports it.
+struct NaturalSizes
 {
-    wxSize window;
-    ControlBox intro;
-    ControlBox every;
-    ControlBox hours;
-    ControlBox hoursLabel;
-    ControlBox minutes;
-    ControlBox minutesLabel;
-    ControlBox timerButton;
-    ControlBox gauge;
-    ControlBox refreshButton;
-    ControlBox folderLabel;
-    ControlBox trayButton;
-    ControlBox folderButton;
-    ControlBox fileButton;
-    ControlBox previousButton;
-    ControlBox nextButton;
-    int countdownFieldWidth;
+    wxSize intro, every, hours, hoursLabel, minutes, minutesLabel, timerButton;
+    wxSize gauge, refreshButton;
+    wxSize folderLabel, trayButton;
+    wxSize folderButton, fileButton, previousButton, nextButton;
+    int countdownTextWidth = 0; // width of the widest countdown text, e.g. "359:59"
 };
 
-inline const MainLayout kLayout = {
-    {400, 210},
-    {{10, 10}, {380, 20}},
-    {{10, 38}, {30, 17}},
-    {{40, 35}, {45, 20}},
-    {{90, 38}, {50, 17}},
-    {{140, 35}, {45, 20}},
-    {{190, 38}, {110, 17}},
-    {{300, 35}, {90, 20}},
-    {{10, 60}, {280, 20}},
-    {{300, 60}, {90, 20}},
-    {{10, 85}, {330, 20}},
-    {{350, 85}, {40, 45}},
-    {{10, 110}, {125, 20}},
-    {{140, 110}, {125, 20}},
-    {{270, 110}, {35, 20}},
-    {{310, 110}, {35, 20}},
-    40,
+struct MainLayout
+{
+    wxSize client; // the client area all controls fit in
+    ControlBox intro, every, hours, hoursLabel, minutes, minutesLabel, timerButton;
+    ControlBox gauge, refreshButton;
+    ControlBox folderLabel, trayButton;
+    ControlBox folderButton, fileButton, previousButton, nextButton;
+    int countdownFieldWidth = 40;
 };
+
+/// Places every control at its natural size (the gauge and the folder label stretch), without
+/// overlaps, in a client area at least `minClient` large. Pure: no window is touched.
+MainLayout ComputeMainLayout(const NaturalSizes& natural, wxSize minClient);
+
+/// The window's size in the original design, including caption, menu and status bar.
+inline constexpr int kDesignWidth = 400;
+inline constexpr int kDesignHeight = 210;

@@ -15,7 +15,8 @@ struct RecordingSetter
 
     WallpaperSetter AsSetter()
     {
-        return [this](const std::string& path) {
+        return [this](const std::string& path)
+        {
             applied.push_back(path);
             return fail ? WallpaperResult::Failure(code, "refused") : WallpaperResult::Success();
         };
@@ -39,7 +40,8 @@ TEST(ChangeOperation, ReportsAFolderThatDoesNotOpenAndAnEmptyOne)
     RecordingSetter setter;
     ScriptedRandom random({});
 
-    const ChangeOutcome missing = RunChange(RequestFor(dir / "gone", -3), random, setter.AsSetter());
+    const ChangeOutcome missing =
+        RunChange(RequestFor(dir / "gone", -3), random, setter.AsSetter());
     EXPECT_EQ(ChangeStatus::FolderNotOpened, missing.status);
 
     dir.File("readme.txt");

@@ -5,10 +5,10 @@
 
 TEST(Seed, IsHalfTheProductOfSecondAndMillisecond)
 {
-    EXPECT_EQ(0u, SeedFromClock(0, 999));  // the first second of each minute
-    EXPECT_EQ(0u, SeedFromClock(42, 0));   // a whole second
+    EXPECT_EQ(0u, SeedFromClock(0, 999)); // the first second of each minute
+    EXPECT_EQ(0u, SeedFromClock(42, 0));  // a whole second
     EXPECT_EQ(29470u, SeedFromClock(59, 999));
-    EXPECT_EQ(7u, SeedFromClock(3, 5));    // halved by integer division
+    EXPECT_EQ(7u, SeedFromClock(3, 5)); // halved by integer division
 }
 
 TEST(CommandLine, AcceptsEveryValueFormAndCombinedSwitches)

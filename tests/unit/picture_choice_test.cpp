@@ -5,8 +5,7 @@
 
 namespace
 {
-const std::vector<std::string> kFive = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.bmp",
-                                        "/p/e.bmp"};
+const std::vector<std::string> kFive = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.bmp", "/p/e.bmp"};
 }
 
 TEST(PictureChooser, NumberedChoicesWrapAround)
@@ -17,8 +16,8 @@ TEST(PictureChooser, NumberedChoicesWrapAround)
         int want;
     };
     const Case cases[] = {
-        {0, 0}, {4, 4},   // that picture
-        {5, 0}, {99, 0},  // past the end: the first (">>" on the last picture)
+        {0, 0},  {4, 4},  // that picture
+        {5, 0},  {99, 0}, // past the end: the first (">>" on the last picture)
         {-1, 4},          // the last ("<<" on picture 0)
     };
     for (const Case& c : cases)

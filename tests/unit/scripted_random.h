@@ -7,7 +7,7 @@
 /// Hands out the numbers it was given, in order, and counts the draws.
 class ScriptedRandom : public RandomSource
 {
-public:
+  public:
     ScriptedRandom(std::deque<long> values, long max = 32767) : m_values(values), m_max(max) {}
     long Next() override
     {
@@ -22,7 +22,7 @@ public:
 
     int draws = 0;
 
-private:
+  private:
     std::deque<long> m_values;
     long m_max;
 };

@@ -2,12 +2,11 @@
 #include "app/settings.h"
 #include "temp_dir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <wx/fileconf.h>
 #include <wx/utils.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -26,7 +25,7 @@ bool Exists(const std::string& path)
 
 class SettingsTest : public ::testing::Test
 {
-protected:
+  protected:
     void Open()
     {
         m_settings = OpenSettings(m_dir / "local.ini", m_dir / "global.ini");

@@ -4,15 +4,14 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <string>
-
 #include <ftw.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 class TempDir
 {
-public:
+  public:
     TempDir()
     {
         std::string pattern = "/tmp/zelk-test.XXXXXX";
@@ -44,7 +43,7 @@ public:
         return *this / relative;
     }
 
-private:
+  private:
     void MakeParents(const std::string& relative) const
     {
         for (size_t slash = relative.find('/'); slash != std::string::npos;

@@ -2,9 +2,8 @@
 #include "engine/failure_message.h"
 #include "engine/number_text.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 TEST(NumberToString, WritesLikePercentD)
 {
@@ -29,9 +28,8 @@ TEST(Countdown, TextIsMinutesColonSeconds)
         int seconds;
         const char* want;
     };
-    const Case cases[] = {{299, "4:59"}, {60, "1:0"}, {5, "0:5"},
-                          {0, "0:0"},    {-1, "0:-1"}, {21540, "359:0"},
-                          {-61, "-1:-1"}};
+    const Case cases[] = {{299, "4:59"}, {60, "1:0"},      {5, "0:5"},    {0, "0:0"},
+                          {-1, "0:-1"},  {21540, "359:0"}, {-61, "-1:-1"}};
     for (const Case& c : cases)
         EXPECT_EQ(wxString(c.want), CountdownText(c.seconds)) << c.seconds;
 }
