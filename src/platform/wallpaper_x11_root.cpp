@@ -1,0 +1,228 @@
+#include "platform/cover_geometry.h"
+#include "platform/cover_scaler.h"
+#include "platform/picture_decoder.h"
+#include "platform/pixel_packer.h"
+#include "platform/wallpaper_backend.h"
+#include "platform/x11_error_trap.h"
+#include "platform/x11_guards.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace
+{
+struct Rect
+{
+    int x, y, width, height;
+};
+
+// The monitors to cover, clipped to the screen. RandR 1.5 monitors include those made with
+// `xrandr --setmonitor`; without them the whole screen is one monitor.
+std::vector<Rect> MonitorRects(Display* display, Window root, int screenWidth, int screenHeight)
+{
+    std::vector<Rect> rects;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) &&
+        XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5)))
+    {
+        int count = 0;
+        std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> monitors(
+            XRRGetMonitors(display, root, True, &count), &XRRFreeMonitors);
+        for (int i = 0; monitors && i < count; ++i)
+        {
+            const XRRMonitorInfo& m = monitors.get()[i];
+            const int x0 = std::max(0, m.x);
+            const int y0 = std::max(0, m.y);
+            const int x1 = std::min(screenWidth, m.x + m.width);
+            const int y1 = std::min(screenHeight, m.y + m.height);
+            if (x1 > x0 && y1 > y0)
+                rects.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+    }
+    if (rects.empty())
+        rects.push_back({0, 0, screenWidth, screenHeight});
+    return rects;
+}
+
+// Scales the picture to cover `rect` and draws it there, converting each row straight into
+// the visual's pixel format.
+bool DrawCovered(Display* display, Visual* visual, int depth, Drawable target, GC gc,
+                 const RgbImage& picture, const Rect& rect, std::string& error)
+{
+    XImagePtr image(XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(rect.width),
+                                 static_cast<unsigned>(rect.height), 32, 0));
+    if (!image)
+    {
+        error = "XCreateImage failed";
+        return false;
+    }
+    image->data = static_cast<char*>(
+        std::malloc(static_cast<std::size_t>(image->bytes_per_line) * rect.height));
+    if (!image->data)
+    {
+        error = "out of memory for a " + std::to_string(rect.width) + "x" +
+                std::to_string(rect.height) + " image";
+        return false;
+    }
+    const PixelPacker packer(PixelLayout{static_cast<std::uint32_t>(visual->red_mask),
+                                         static_cast<std::uint32_t>(visual->green_mask),
+                                         static_cast<std::uint32_t>(visual->blue_mask),
+                                         image->bits_per_pixel, image->byte_order == MSBFirst});
+    if (!packer.Supported())
+    {
+        error = "unsupported visual: " + std::to_string(image->bits_per_pixel) + " bits per pixel";
+        return false;
+    }
+    auto* base = reinterpret_cast<std::uint8_t*>(image->data);
+    ScaleCrop(picture, CoverCrop(picture.width, picture.height, rect.width, rect.height),
+              rect.width, rect.height,
+              [&](int y, const std::uint8_t* rgb) {
+                  packer.PackRow(rgb, rect.width,
+                                 base + static_cast<std::size_t>(y) * image->bytes_per_line);
+              });
+    XPutImage(display, target, gc, image.get(), 0, 0, rect.x, rect.y,
+              static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height));
+    return true;
+}
+
+// A root property holding one pixmap ID, as the Esetroot convention writes it.
+std::optional<Pixmap> ReadPixmapProperty(Display* display, Window root, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* raw = nullptr;
+    const int status = XGetWindowProperty(display, root, property, 0, 1, False, XA_PIXMAP, &type,
+                                          &format, &items, &remaining, &raw);
+    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    if (status != Success || type != XA_PIXMAP || format != 32 || items != 1 || !data)
+        return std::nullopt;
+    // Format-32 property data comes back as an array of long.
+    return static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data.get()));
+}
+
+// Publishes `pixmap` as the root background pixmap and frees the one it replaces.
+void ReplaceRootPixmap(Display* display, Window root, Pixmap pixmap)
+{
+    const Atom rootPmap = XInternAtom(display, "_XROOTPMAP_ID", False);
+    const Atom esetroot = XInternAtom(display, "ESETROOT_PMAP_ID", False);
+    // No other setter may read or write the properties between our read and our write.
+    XGrabServer(display);
+    const std::optional<Pixmap> current = ReadPixmapProperty(display, root, rootPmap);
+    const std::optional<Pixmap> retained = ReadPixmapProperty(display, root, esetroot);
+    // Only when both agree does the pixmap sit on a retained throw-away connection of an
+    // earlier setter; killing that client frees it. A pixmap named by _XROOTPMAP_ID alone
+    // belongs to a live program (pcmanfm does this) and killing its client would end it.
+    if (current && retained && *current == *retained)
+    {
+        XSync(display, False);
+        XKillClient(display, *current); // BadValue when the owner is gone: the trap ignores it
+        XSync(display, False);
+    }
+    XChangeProperty(display, root, rootPmap, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pixmap), 1);
+    XChangeProperty(display, root, esetroot, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pixmap), 1);
+    XUngrabServer(display);
+}
+
+WallpaperResult Fail(const std::string& detail)
+{
+    return WallpaperResult::Failure(0, detail);
+}
+
+class X11RootBackend : public WallpaperBackend
+{
+  public:
+    const char* Name() const override { return "x11-root"; }
+
+    bool Available() override
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            return false;
+        XDisplayPtr display(XOpenDisplay(nullptr));
+        return display != nullptr;
+    }
+
+    WallpaperResult Apply(const std::string& absolutePath) override
+    {
+        // Our own connection, never the toolkit's: RetainPermanent below applies to the whole
+        // connection and would keep every window of the program in the server after exit.
+        XDisplayPtr connection(XOpenDisplay(nullptr));
+        if (!connection)
+            return Fail(std::string("XOpenDisplay ") + XDisplayName(nullptr) +
+                        ": cannot open display");
+        Display* display = connection.get();
+        // Declared after the connection, so it is restored before the connection closes.
+        XErrorTrap trap(display);
+
+        const int screen = DefaultScreen(display);
+        const Window root = RootWindow(display, screen);
+        const int width = DisplayWidth(display, screen);
+        const int height = DisplayHeight(display, screen);
+        const int depth = DefaultDepth(display, screen);
+        Visual* visual = DefaultVisual(display, screen);
+        if (visual->c_class != TrueColor)
+            return Fail("root window visual is not TrueColor");
+
+        const std::vector<Rect> monitors = MonitorRects(display, root, width, height);
+        // Decode once, just large enough to cover the largest monitor.
+        int coverWidth = 0, coverHeight = 0;
+        for (const Rect& m : monitors)
+        {
+            coverWidth = std::max(coverWidth, m.width);
+            coverHeight = std::max(coverHeight, m.height);
+        }
+        DecodeResult decoded = DecodePictureFile(absolutePath, coverWidth, coverHeight);
+        if (!decoded.ok)
+            return Fail("decode " + absolutePath + ": " + decoded.error);
+
+        // Not freed on success: the advertised ID must stay valid after we exit, until the
+        // next setter kills this connection's retained resources.
+        const Pixmap pixmap =
+            XCreatePixmap(display, root, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), static_cast<unsigned>(depth));
+        {
+            XGcGuard gc(display, pixmap);
+            // Areas no monitor shows stay black.
+            XSetForeground(display, gc.Get(), BlackPixel(display, screen));
+            XFillRectangle(display, pixmap, gc.Get(), 0, 0, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height));
+            for (const Rect& m : monitors)
+            {
+                std::string error;
+                if (!DrawCovered(display, visual, depth, pixmap, gc.Get(), decoded.image, m, error))
+                    return Fail("draw " + absolutePath + ": " + error);
+            }
+        }
+        // The picture is in the server now; free our copy before the slow part.
+        decoded.image = RgbImage();
+        if (trap.SyncAndCheck())
+            return Fail("X error while drawing the root pixmap: " + trap.Describe());
+
+        XSetWindowBackgroundPixmap(display, root, pixmap);
+        XClearWindow(display, root);
+        ReplaceRootPixmap(display, root, pixmap);
+        if (trap.SyncAndCheck())
+            return Fail("X error while setting the root background: " + trap.Describe());
+
+        // Keep the pixmap after this connection closes; the next setter kills this client.
+        XSetCloseDownMode(display, RetainPermanent);
+        if (trap.SyncAndCheck())
+            return Fail("X error while retaining the root pixmap: " + trap.Describe());
+        // Xlib defines Success as a macro, so WallpaperResult::Success() cannot be named here.
+        return WallpaperResult{true, 0, {}};
+    }
+};
+} // namespace
+
+std::unique_ptr<WallpaperBackend> MakeX11RootBackend()
+{
+    return std::make_unique<X11RootBackend>();
+}
