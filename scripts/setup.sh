@@ -16,6 +16,9 @@ test_packages=(
 )
 # Desktop services the wallpaper backends talk to in the tests.
 desktop_packages=(
+    dbus-daemon libglib2.0-bin
+    gsettings-desktop-schemas dconf-gsettings-backend dconf-service
+    cinnamon-desktop-data mate-desktop-common xfconf pcmanfm
 )
 # Tools for the benchmarks, packaging and reliability checks.
 extra_packages=(

@@ -1,0 +1,89 @@
+#include "desktop_test_support.h"
+#include "platform/child_process.h"
+#include "platform/process_scan.h"
+#include "platform/wallpaper_backend.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+
+// LXDE end to end: the real `pcmanfm --desktop` draws the desktop on a private Xvfb, the
+// backend hands it the picture, and the screen and pcmanfm's configuration show it.
+
+namespace
+{
+constexpr std::uint32_t kYellow = 0xffff00;
+
+class DesktopInstance
+{
+  public:
+    explicit DesktopInstance(std::vector<std::string> argv)
+    {
+        std::string error;
+        m_pid = StartProgram(argv, error);
+    }
+    ~DesktopInstance()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_pid > 0; }
+
+  private:
+    pid_t m_pid = -1;
+};
+
+// Waits (without asserting anything about time) until `ready` holds or 30 s have passed.
+template <typename F> bool WaitFor(F ready)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+} // namespace
+
+TEST(LxdeBackend, RealPcmanfmDesktopShowsThePicture)
+{
+    PrivateXServer x;
+    ASSERT_TRUE(x.Running()) << "Xvfb is needed";
+    ASSERT_TRUE(EnsurePrivateSessionBus());
+    ScratchDir dir;
+    const std::string path = dir / "pic \xC3\xA4 #1 it's $HOME.bmp";
+    WriteSolidBmp(path, kYellow);
+
+    EXPECT_FALSE(ScanUserProcesses().pcmanfmDesktopProfile.has_value());
+    EXPECT_FALSE(MakeLxdeBackend(std::nullopt)->Available());
+
+    DesktopInstance desktop({"pcmanfm", "--desktop", "--profile", "LXDE"});
+    ASSERT_TRUE(desktop.Started()) << "pcmanfm is needed";
+    // Ready once its screen-sized desktop window is mapped.
+    ASSERT_TRUE(WaitFor(
+        []
+        {
+            return RunProgram({"xwininfo", "-root", "-children"}, std::chrono::seconds(5))
+                       .output.find("(\"pcmanfm\" \"Pcmanfm\")  800x600+0+0") != std::string::npos;
+        }))
+        << "pcmanfm --desktop did not map its desktop window";
+
+    const ProcessScan scan = ScanUserProcesses();
+    ASSERT_EQ(std::optional<std::string>("LXDE"), scan.pcmanfmDesktopProfile);
+    auto backend = MakeLxdeBackend(scan.pcmanfmDesktopProfile);
+    ASSERT_TRUE(backend->Available());
+    WallpaperResult r = backend->Apply(path);
+    ASSERT_TRUE(r.ok) << r.detail;
+
+    const std::string config = PrivateHome() + "/config/pcmanfm/LXDE/desktop-items-0.conf";
+    EXPECT_TRUE(WaitFor(
+        [&] { return ReadTextFile(config).find("wallpaper=" + path + "\n") != std::string::npos; }))
+        << ReadTextFile(config);
+    EXPECT_TRUE(WaitFor([&] { return x.PixelAt(400, 300) == kYellow; }))
+        << std::hex << x.PixelAt(400, 300);
+}
