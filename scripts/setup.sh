@@ -22,6 +22,7 @@ desktop_packages=(
 )
 # Tools for the benchmarks, packaging and reliability checks.
 extra_packages=(
+    dpkg-dev desktop-file-utils man-db groff-base
 )
 
 wanted=("${build_packages[@]}" "${test_packages[@]}" "${desktop_packages[@]}" "${extra_packages[@]}")

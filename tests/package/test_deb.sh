@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it, checks the installed files, runs the installed
+# program with -e, and removes the package again without leftovers.
+set -euo pipefail
+build=$1
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif sudo -n true 2>/dev/null; then
+    as_root=(sudo -n)
+else
+    echo "skipped: installing a package needs root or passwordless sudo"
+    exit 77
+fi
+if dpkg-query -W -f='${Status}' zelk 2>/dev/null | grep -q "install ok installed"; then
+    echo "skipped: a zelk package is already installed on this machine; not touching it"
+    exit 77
+fi
+
+work=$(mktemp -d /tmp/zelk-deb.XXXXXX)
+cleanup() {
+    "${as_root[@]}" dpkg --purge zelk >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+(cd "$build" && cpack -G DEB -B "$work" >/dev/null)
+deb=$(ls "$work"/zelk_*.deb)
+echo "built $(basename "$deb")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libwx libjpeg libx11 libxrandr libglib; do
+    echo "$depends" | grep -q "$lib" || { echo "FAIL: Depends lacks $lib"; exit 1; }
+done
+
+"${as_root[@]}" dpkg -i "$deb" >/dev/null
+expected=(
+    /usr/bin/zelk
+    /usr/share/applications/zelk.desktop
+    /usr/share/icons/hicolor/16x16/apps/zelk.png
+    /usr/share/icons/hicolor/32x32/apps/zelk.png
+    /usr/share/icons/hicolor/64x64/apps/zelk.png
+    /usr/share/icons/hicolor/128x128/apps/zelk.png
+    /usr/share/icons/hicolor/256x256/apps/zelk.png
+    /usr/share/icons/hicolor/scalable/apps/zelk.svg
+    /usr/share/doc/zelk/readme.txt
+    /usr/share/doc/zelk/changelog.txt
+    /usr/share/doc/zelk/examples/zelk-autostart.desktop
+    /usr/share/man/man1/zelk.1
+)
+for file in "${expected[@]}"; do
+    [ -e "$file" ] || { echo "FAIL: $file is not installed"; exit 1; }
+done
+grep -q '^Path=/usr/share/doc/zelk$' /usr/share/applications/zelk.desktop ||
+    { echo "FAIL: the menu entry does not start in /usr/share/doc/zelk"; exit 1; }
+echo "ok: ${#expected[@]} files installed"
+
+home="$work/home"
+mkdir -p "$home"
+HOME="$home" timeout 30 /usr/bin/zelk -e
+echo "ok: installed zelk -e exited with 0"
+[ ! -e "$home/Zelk_Settings.ini" ] || { echo "FAIL: zelk -e stored settings"; exit 1; }
+
+files=$(dpkg -L zelk | grep -v '^/\.$')
+"${as_root[@]}" dpkg --purge zelk >/dev/null
+leftovers=0
+while read -r path; do
+    if [ -f "$path" ] || [ -L "$path" ]; then
+        echo "FAIL: $path left behind"
+        leftovers=1
+    fi
+done <<<"$files"
+[ $leftovers -eq 0 ] || exit 1
+echo "ok: removed without leftovers"
