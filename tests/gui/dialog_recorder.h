@@ -2,27 +2,30 @@
 
 // Records every modal dialog the code under test opens and answers it without showing it.
 
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
-#include <deque>
-#include <string>
-#include <vector>
-
 struct RecordedDialog
 {
-    std::string kind;    // "message", "dir", "file" or "other"
-    wxString title;      // the caption
-    wxString message;    // message box text
-    long style = 0;      // message box style
+    std::string kind; // "message", "dir", "file" or "other"
+    wxString title;   // the caption
+    wxString message; // message box text
+    long style = 0;   // the message box's or the folder/file dialog's style
+    wxWindow* parent = nullptr;
+    wxString startFolder; // folder/file dialog: the folder it opens in
+    wxString wildcard;    // file dialog: the filter list
 };
 
 class DialogRecorder : public wxModalDialogHook
 {
-public:
+  public:
     DialogRecorder() { Register(); }
     ~DialogRecorder() override { Unregister(); }
 
@@ -30,15 +33,21 @@ public:
     void AnswerDirWith(const wxString& path) { m_dirAnswers.push_back(path); }
     /// The file dialog's next answer: OK with this full path.
     void AnswerFileWith(const wxString& path) { m_fileAnswers.push_back(path); }
+    /// Runs `inspect` on each file dialog while it is modal, before it is answered.
+    void InspectFileDialogs(std::function<void(wxFileDialog&)> inspect)
+    {
+        m_inspectFile = std::move(inspect);
+    }
 
     const std::vector<RecordedDialog>& Dialogs() const { return m_dialogs; }
     void Clear() { m_dialogs.clear(); }
 
-protected:
+  protected:
     int Enter(wxDialog* dialog) override
     {
         RecordedDialog rec;
         rec.title = dialog->GetTitle();
+        rec.parent = dialog->GetParent();
         if (auto* msg = dynamic_cast<wxMessageDialog*>(dialog))
         {
             rec.kind = "message";
@@ -50,6 +59,8 @@ protected:
         if (auto* dir = dynamic_cast<wxDirDialog*>(dialog))
         {
             rec.kind = "dir";
+            rec.style = dir->GetWindowStyleFlag();
+            rec.startFolder = dir->GetPath();
             m_dialogs.push_back(rec);
             if (m_dirAnswers.empty())
                 return wxID_CANCEL;
@@ -63,7 +74,12 @@ protected:
         if (auto* file = dynamic_cast<wxFileDialog*>(dialog))
         {
             rec.kind = "file";
+            rec.style = file->GetWindowStyleFlag();
+            rec.startFolder = file->GetDirectory();
+            rec.wildcard = file->GetWildcard();
             m_dialogs.push_back(rec);
+            if (m_inspectFile)
+                m_inspectFile(*file);
             if (m_fileAnswers.empty())
                 return wxID_CANCEL;
             const wxString path = m_fileAnswers.front();
@@ -77,8 +93,9 @@ protected:
     }
     void Exit(wxDialog*) override {}
 
-private:
+  private:
     std::vector<RecordedDialog> m_dialogs;
     std::deque<wxString> m_dirAnswers;
     std::deque<wxString> m_fileAnswers;
+    std::function<void(wxFileDialog&)> m_inspectFile;
 };
