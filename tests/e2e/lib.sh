@@ -1,0 +1,396 @@
+# Helpers shared by the end-to-end tests. Each tests/e2e/test_*.sh sources this file and runs
+# on its own Xvfb server (tests/with-xvfb.sh) with ZELK_BIN naming the program.
+#
+# Every program start and every wait is bounded, so a hanging program fails the test with a
+# message instead of stalling CI. Each test gets a fresh HOME (the settings file lives there)
+# that is removed, together with every process the test started, when the script ends.
+# shellcheck shell=bash
+
+set -euo pipefail
+
+: "${ZELK_BIN:?ZELK_BIN must name the zelk binary}"
+: "${DISPLAY:?no DISPLAY: run the test through tests/with-xvfb.sh}"
+ZELK_BIN=$(realpath "$ZELK_BIN") # the tests change the working directory
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_NAME=$(basename "$0" .sh)
+XQUERY=(python3 -I "$E2E_DIR/xquery.py")
+
+# How long the program and the waits may take before the test gives up (seconds).
+readonly ZELK_RUN_LIMIT=60
+readonly WAIT_LIMIT=10
+# Allowed difference per colour channel: JPEG coding shifts solid colours by a few steps.
+readonly COLOUR_TOLERANCE=24
+
+TEST_ROOT=$(mktemp -d /tmp/zelk-e2e.XXXXXX)
+chmod 755 "$TEST_ROOT" # the unprivileged-user case must reach its folders
+export HOME=$TEST_ROOT/home
+mkdir "$HOME"
+SETTINGS_FILE=$HOME/Zelk_Settings.ini
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# A desktop session in the caller's environment would send the program to another backend.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
+unset SWAYSOCK HYPRLAND_INSTANCE_SIGNATURE DBUS_SESSION_BUS_ADDRESS
+export XDG_SESSION_TYPE=x11
+
+OWNED_PIDS=()
+
+cleanup()
+{
+    local pid
+    for pid in "${OWNED_PIDS[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    rm -rf "$TEST_ROOT"
+}
+trap cleanup EXIT
+
+note() { echo "[$E2E_NAME] $*"; }
+
+# Lists the titles of the visible top-level windows, to show what was on screen at a failure.
+describe_windows()
+{
+    local w title
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        title=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+        printf '  window %s "%s"\n' "$w" "$title"
+    done
+}
+
+fail()
+{
+    echo "FAIL [$E2E_NAME]: $*" >&2
+    echo "visible windows:" >&2
+    describe_windows >&2
+    exit 1
+}
+
+skip()
+{
+    echo "SKIP [$E2E_NAME]: $*"
+    exit 0
+}
+
+# ---------------------------------------------------------------- pictures and folders
+
+# make_picture PATH COLOUR [SIZE]: a solid picture; the format follows the extension.
+make_picture()
+{
+    local path=$1 colour=$2 size=${3:-64x48} format
+    case "${path,,}" in
+    *.bmp) format=BMP3 ;;
+    *) format=JPEG ;;
+    esac
+    convert -size "$size" "xc:$colour" -quality 95 "$format:$path" ||
+        fail "convert could not write $path"
+}
+
+# make_folder NAME: a fresh directory under the test's root; prints its path.
+make_folder()
+{
+    local dir=$TEST_ROOT/$1
+    mkdir -p "$dir"
+    echo "$dir"
+}
+
+# picture_list DIR: the names the program lists, in its order: the JPEGs, then the BMPs, each in
+# raw directory order, any letter case.
+picture_list()
+{
+    local names
+    names=$(ls -U1 "$1")
+    grep -i '\.jpg$' <<<"$names" || true
+    grep -i '\.bmp$' <<<"$names" || true
+}
+
+# ------------------------------------------------------------------------- the program
+
+# run_zelk ARGS...: runs the program in the foreground; its exit code goes to ZELK_STATUS.
+run_zelk()
+{
+    ZELK_STATUS=0
+    timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" "$@" || ZELK_STATUS=$?
+    [ "$ZELK_STATUS" -ne 124 ] || fail "zelk $* did not end within $ZELK_RUN_LIMIT s"
+}
+
+# start_zelk ARGS...: starts the program in the background. ZELK_WRAPPER is the bounding
+# `timeout` process (wait on it for the exit code), ZELK_PID the program itself.
+# ZELK_RUN_AS=user runs it as that user instead.
+start_zelk()
+{
+    local prefix=()
+    if [ -n "${ZELK_RUN_AS:-}" ]; then
+        prefix=(runuser -u "$ZELK_RUN_AS" -- env "HOME=$HOME" "DISPLAY=$DISPLAY")
+    fi
+    timeout -k 5 "$ZELK_RUN_LIMIT" "${prefix[@]}" "$ZELK_BIN" "$@" &
+    ZELK_WRAPPER=$!
+    OWNED_PIDS+=("$ZELK_WRAPPER")
+    ZELK_PID=
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while [ -z "$ZELK_PID" ]; do
+        ZELK_PID=$(pgrep -P "$ZELK_WRAPPER" || true)
+        [ "$SECONDS" -lt "$deadline" ] || fail "zelk $* did not start"
+        [ -n "$ZELK_PID" ] || sleep 0.05
+    done
+    OWNED_PIDS+=("$ZELK_PID")
+}
+
+# wait_zelk_exit: waits (bounded) for the program started by start_zelk to end; its exit code
+# goes to ZELK_STATUS.
+wait_zelk_exit()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "zelk (pid $ZELK_PID) did not end within $WAIT_LIMIT s"
+        sleep 0.05
+    done
+    ZELK_STATUS=0
+    wait "$ZELK_WRAPPER" || ZELK_STATUS=$?
+}
+
+# expect_exit_code CODE WHAT: checks ZELK_STATUS after run_zelk or wait_zelk_exit.
+expect_exit_code()
+{
+    [ "$ZELK_STATUS" -eq "$1" ] || fail "$2: exit code $ZELK_STATUS, expected $1"
+}
+
+# ------------------------------------------------------------------------------ windows
+
+# windows_titled TITLE: the visible windows whose title is exactly TITLE. xdotool matches
+# titles as a case-insensitive pattern (GTK's hidden leader windows are named "zelk"), so the
+# candidates are compared again exactly.
+windows_titled()
+{
+    local pattern w
+    # shellcheck disable=SC2001 # bash patterns cannot put a backslash before each match
+    pattern=$(sed 's/[][\.*^$?+(){}|]/\\&/g' <<<"$1")
+    for w in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" != "$1" ] || echo "$w"
+    done
+}
+
+# wait_window TITLE [SECONDS]: waits for a visible window with exactly that title; prints its id.
+wait_window()
+{
+    local title=$1 limit=${2:-$WAIT_LIMIT} found
+    local deadline=$((SECONDS + limit))
+    while :; do
+        found=$(windows_titled "$title" | head -n 1)
+        [ -z "$found" ] || break
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window titled \"$title\" within $limit s"
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+# wait_title WINDOW PATTERN: waits until the window's title matches the extended regex; prints it.
+wait_title()
+{
+    local window=$1 pattern=$2 title
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while :; do
+        title=$(xdotool getwindowname "$window" 2>/dev/null) || fail "window $window is gone"
+        ! grep -Eq -- "$pattern" <<<"$title" || break
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "title of window $window stayed \"$title\", expected /$pattern/"
+        sleep 0.1
+    done
+    echo "$title"
+}
+
+# is_viewable WINDOW: whether the window is mapped and all its ancestors are.
+is_viewable()
+{
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# send_keys WINDOW KEY...: gives the window the input focus, then types the keys through XTest.
+# There is no window manager, so windowactivate (which asks one) does not work; windowfocus
+# sets the focus directly.
+send_keys()
+{
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window" key --clearmodifiers "$@" ||
+        fail "could not send $* to window $window"
+}
+
+# wait_gone WINDOW [SECONDS]: whether the window disappears (unmapped or destroyed) in time.
+wait_gone()
+{
+    local deadline=$((SECONDS + ${2:-$WAIT_LIMIT}))
+    while is_viewable "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# answer_box CAPTION: waits for a message box with that caption (its window title) and presses
+# its OK button with Return. A key sent before GTK has set up the dialog is lost, so the key is
+# sent again while the box stays up.
+answer_box()
+{
+    local caption=$1 box
+    box=$(wait_window "$caption")
+    for _ in 1 2 3 4 5; do
+        send_keys "$box" Return
+        if wait_gone "$box" 2; then
+            note "answered the box \"$caption\""
+            return 0
+        fi
+    done
+    fail "the box \"$caption\" did not close on Return"
+}
+
+# ------------------------------------------------------------------------ root window
+
+screen_size()
+{
+    xwininfo -root | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
+}
+
+# root_pixels X,Y...: one "R,G,B" line (0-255) per point, from one picture of the root window.
+root_pixels()
+{
+    local format='' point x y
+    for point in "$@"; do
+        x=${point%,*}
+        y=${point#*,}
+        format+="%[fx:int(255*p{$x,$y}.r+0.5)],%[fx:int(255*p{$x,$y}.g+0.5)],"
+        format+="%[fx:int(255*p{$x,$y}.b+0.5)]\n"
+    done
+    xwd -root -silent | convert xwd:- -format "$format" info: ||
+        fail "could not read the root window back"
+}
+
+# rgb_of '#RRGGBB': prints "R,G,B".
+rgb_of()
+{
+    local hex=${1#\#}
+    echo "$((16#${hex:0:2})),$((16#${hex:2:2})),$((16#${hex:4:2}))"
+}
+
+# close_colour "R,G,B" "R,G,B": whether each channel differs by at most COLOUR_TOLERANCE.
+close_colour()
+{
+    local a b i d
+    IFS=, read -ra a <<<"$1"
+    IFS=, read -ra b <<<"$2"
+    for i in 0 1 2; do
+        d=$((a[i] - b[i]))
+        [ "${d#-}" -le "$COLOUR_TOLERANCE" ] || return 1
+    done
+}
+
+# expect_root_colour '#RRGGBB' X,Y...: the root window shows that colour at each point.
+expect_root_colour()
+{
+    local want got i=0 points
+    want=$(rgb_of "$1")
+    shift
+    points=("$@")
+    while read -r got; do
+        close_colour "$got" "$want" ||
+            fail "root pixel at ${points[i]} is ($got), expected ($want)"
+        i=$((i + 1))
+    done < <(root_pixels "${points[@]}")
+    [ "$i" -eq "${#points[@]}" ] || fail "read $i root pixels, expected ${#points[@]}"
+}
+
+# expect_root_covered '#RRGGBB': the colour fills the screen: corners, edges and centre.
+expect_root_covered()
+{
+    local w h
+    read -r w h < <(screen_size)
+    expect_root_colour "$1" 2,2 $((w - 3)),2 2,$((h - 3)) $((w - 3)),$((h - 3)) \
+        $((w / 2)),$((h / 2)) $((w / 2)),2 2,$((h / 2))
+}
+
+# root_colour_at X,Y: the root window's colour at one point, "R,G,B".
+root_colour_at() { root_pixels "$1"; }
+
+# root_property NAME: the pixmap id held by a root window property, or nothing.
+root_property()
+{
+    xprop -root "$1" 2>/dev/null | sed -n 's/.*pixmap id # \(0x[0-9a-fA-F]*\).*/\1/p'
+}
+
+# expect_root_pixmap: _XROOTPMAP_ID and ESETROOT_PMAP_ID name the same pixmap, and that pixmap
+# still exists at the size of the screen (the setter's connection is gone, its pixmap kept).
+expect_root_pixmap()
+{
+    local xroot eset size w h
+    xroot=$(root_property _XROOTPMAP_ID)
+    eset=$(root_property ESETROOT_PMAP_ID)
+    [ -n "$xroot" ] || fail "_XROOTPMAP_ID is not set on the root window"
+    [ "$xroot" = "$eset" ] || fail "_XROOTPMAP_ID ($xroot) and ESETROOT_PMAP_ID ($eset) differ"
+    size=$("${XQUERY[@]}" pixmap-size "$xroot") || fail "root pixmap $xroot does not exist"
+    read -r w h < <(screen_size)
+    [ "$size" = "${w}x$h" ] || fail "root pixmap $xroot is $size, the screen ${w}x$h"
+}
+
+# expect_no_root_pixmap: no wallpaper was published on the root window.
+expect_no_root_pixmap()
+{
+    [ -z "$(root_property _XROOTPMAP_ID)" ] || fail "_XROOTPMAP_ID was set"
+    [ -z "$(root_property ESETROOT_PMAP_ID)" ] || fail "ESETROOT_PMAP_ID was set"
+}
+
+# --------------------------------------------------------------------------- settings
+
+# setting SECTION KEY: the stored value, or nothing when the file or the key is missing.
+setting()
+{
+    [ -f "$SETTINGS_FILE" ] || return 0
+    awk -v section="[$1]" -v key="$2" '
+        /^\[/ { inside = ($0 == section); next }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+    ' "$SETTINGS_FILE"
+}
+
+# expect_setting SECTION KEY VALUE: the file holds exactly that value ("" = key absent).
+expect_setting()
+{
+    local got
+    got=$(setting "$1" "$2")
+    [ "$got" = "$3" ] || fail "setting $1/$2 is \"$got\", expected \"$3\""
+}
+
+# write_settings TEXT: the settings file as a user left it before the run.
+write_settings() { printf '%s\n' "$1" >"$SETTINGS_FILE"; }
+
+# ------------------------------------------------------------------------------- tray
+
+# start_tray: a freedesktop system tray (trayer) in the top right corner; TRAY_PANEL is its
+# window. Returns once it owns the tray selection, so the program sees a tray from its start.
+start_tray()
+{
+    command -v trayer >/dev/null || fail "trayer is not installed (scripts/setup.sh)"
+    timeout -k 5 "$ZELK_RUN_LIMIT" trayer --edge top --align right --widthtype pixel \
+        --width 100 --heighttype pixel --height 32 2>/dev/null &
+    TRAY_PID=$!
+    OWNED_PIDS+=("$TRAY_PID")
+    local deadline=$((SECONDS + WAIT_LIMIT)) screen
+    screen=$(xdpyinfo 2>/dev/null | awk '/^default screen number:/ {print $4}')
+    while [ "$("${XQUERY[@]}" selection-owner "_NET_SYSTEM_TRAY_S${screen:-0}")" = 0 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "trayer did not take the tray selection"
+        sleep 0.1
+    done
+    TRAY_PANEL=$(xdotool search --sync --onlyvisible --name '^panel$' | head -n 1)
+}
+
+# wait_tray_icon: waits until the program's icon is docked and shown in the tray; prints the
+# id of the icon window (a descendant of the tray panel).
+wait_tray_icon()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) icon=
+    while :; do
+        icon=$(xwininfo -id "$TRAY_PANEL" -tree | awk '$2 == "\"zelk\":" {print $1; exit}')
+        if [ -n "$icon" ] && is_viewable "$icon"; then
+            break
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "no zelk icon docked in the tray"
+        sleep 0.1
+    done
+    echo "$icon"
+}
