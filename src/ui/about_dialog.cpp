@@ -3,6 +3,7 @@
 #include "engine/number_text.h"
 #include "ui/program_icon.h"
 
+#include <algorithm>
 #include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -56,26 +57,38 @@ wxPanel* NewPage(wxNotebook* notebook, long style)
     return page;
 }
 
+// The design's credits box holds ten lines of Windows' small font; GTK's lines are taller.
+// Returns how much taller the box must be than the design's 140 pixels; the link, the logo and
+// the dialog move down or grow by the same amount, so that all ten lines show.
+int ExtraCreditsHeight(wxWindow* page)
+{
+    constexpr int kCreditsLines = 10;
+    constexpr int kDesignHeight = 140;
+    const int needed = page->GetTextExtent(CreditsText()).y;
+    return std::max(0, std::max(needed, kCreditsLines * page->GetCharHeight()) - kDesignHeight);
+}
+
 void AddInfoControls(wxPanel* page, const wxString& version, const wxString& stamp,
-                     const wxBitmap& logo)
+                     const wxBitmap& logo, int extra)
 {
     new wxStaticText(page, -1, "Z  E  L  K :: " + version, wxPoint(10, 10), wxSize(232, 18), 0,
                      "staticText");
     new wxStaticText(page, -1, stamp, wxPoint(232, 10), wxSize(232, 18), wxALIGN_RIGHT,
                      "staticText");
     new wxStaticLine(page, -1, wxPoint(10, 30), wxSize(465, 2), wxLI_HORIZONTAL, "staticLine");
-    new wxStaticText(page, -1, CreditsText(), wxPoint(10, 38), wxSize(465, 140), 0, "staticText");
-    new wxHyperlinkCtrl(page, -1, "Homepage", kHomepageUrl, wxPoint(10, 180), wxSize(465, 18),
-                        wxHL_DEFAULT_STYLE, "hyperlink");
-    new wxStaticBitmap(page, -1, logo, wxPoint(178, 205), wxSize(kLogoSize, kLogoSize), 0,
+    new wxStaticText(page, -1, CreditsText(), wxPoint(10, 38), wxSize(465, 140 + extra), 0,
+                     "staticText");
+    new wxHyperlinkCtrl(page, -1, "Homepage", kHomepageUrl, wxPoint(10, 180 + extra),
+                        wxSize(465, 18), wxHL_DEFAULT_STYLE, "hyperlink");
+    new wxStaticBitmap(page, -1, logo, wxPoint(178, 205 + extra), wxSize(kLogoSize, kLogoSize), 0,
                        "staticBitmap");
 }
 
-wxPanel* NewTextPage(wxNotebook* notebook, const wxString& fileName)
+wxPanel* NewTextPage(wxNotebook* notebook, const wxString& fileName, int extra)
 {
     wxPanel* page = NewPage(notebook, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* text =
-        new wxTextCtrl(page, wxNewId(), "", wxPoint(0, 0), wxSize(485, 347),
+        new wxTextCtrl(page, wxNewId(), "", wxPoint(0, 0), wxSize(485, 347 + extra),
                        wxTE_RICH2 | wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
     FillTextPage(*text, fileName);
     return page;
@@ -120,11 +133,17 @@ void ShowAboutDialog()
     notebook->SetSize(wxRect(wxPoint(0, 0), dlg.GetClientSize()));
 
     wxPanel* info = NewPage(notebook, wxSTATIC_BORDER);
+    const int extra = ExtraCreditsHeight(info);
+    if (extra > 0)
+    {
+        dlg.SetSize(wxSize(500, 400 + extra));
+        notebook->SetSize(wxRect(wxPoint(0, 0), dlg.GetClientSize()));
+    }
     const wxBitmap logo = ProgramBitmap(kLogoSize);
-    AddInfoControls(info, version, stamp, logo);
+    AddInfoControls(info, version, stamp, logo, extra);
 
-    wxPanel* readme = NewTextPage(notebook, "readme.txt");
-    wxPanel* changes = NewTextPage(notebook, "changelog.txt");
+    wxPanel* readme = NewTextPage(notebook, "readme.txt", extra);
+    wxPanel* changes = NewTextPage(notebook, "changelog.txt", extra);
 
     notebook->AddPage(info, "Info", true);
     notebook->AddPage(readme, "Readme", false);

@@ -54,6 +54,7 @@ struct AboutSeen
     wxString heading;
     wxString stamp;
     wxString credits;
+    int creditsNeeded = 0; // the height its ten lines need
     wxString linkLabel;
     wxString linkUrl;
     wxSize logoSize;
@@ -128,6 +129,7 @@ class AboutInspector : public wxModalDialogHook
             seen.heading = info[0]->GetLabel();
             seen.stamp = info[1]->GetLabel();
             seen.credits = info[3]->GetLabel();
+            seen.creditsNeeded = info[3]->GetTextExtent(seen.credits).y;
         }
 
         for (size_t page = 1; page < 3; ++page)
@@ -222,15 +224,20 @@ TEST_F(AboutDialogTest, HasInfoReadmeAndVersionPagesOpeningOnInfo)
 TEST_F(AboutDialogTest, InfoPageHoldsItsControlsInOrderAtTheirPlaces)
 {
     const AboutSeen seen = OpenAbout();
+    ASSERT_EQ(6u, seen.infoControls.size());
+    // The credits box keeps the design's 140 pixels where ten lines fit in it and grows where
+    // the font's lines are taller; the link and the logo move down by the same amount.
+    const int extra = seen.infoControls[3].size.y - 140;
+    EXPECT_GE(extra, 0);
+    EXPECT_GE(seen.infoControls[3].size.y, seen.creditsNeeded) << "the last lines are cut off";
     const ControlSeen want[] = {
         {"text", "staticText", {10, 10}, {232, 18}, 0},
         {"text", "staticText", {232, 10}, {232, 18}, wxALIGN_RIGHT},
         {"line", "staticLine", {10, 30}, {465, 2}, wxLI_HORIZONTAL},
-        {"text", "staticText", {10, 38}, {465, 140}, 0},
-        {"hyperlink", "hyperlink", {10, 180}, {465, 18}, wxHL_DEFAULT_STYLE},
-        {"bitmap", "staticBitmap", {178, 205}, {128, 128}, 0},
+        {"text", "staticText", {10, 38}, {465, 140 + extra}, 0},
+        {"hyperlink", "hyperlink", {10, 180 + extra}, {465, 18}, wxHL_DEFAULT_STYLE},
+        {"bitmap", "staticBitmap", {178, 205 + extra}, {128, 128}, 0},
     };
-    ASSERT_EQ(std::size(want), seen.infoControls.size());
     for (size_t i = 0; i < std::size(want); ++i)
     {
         SCOPED_TRACE(i);
@@ -317,10 +324,12 @@ TEST_F(AboutDialogTest, TextPagesAreReadOnlyAndStartAtTheTop)
 
     const AboutSeen seen = OpenAbout();
     ASSERT_EQ(2u, seen.textPages.size());
+    ASSERT_EQ(6u, seen.infoControls.size());
+    const int extra = seen.infoControls[3].size.y - 140; // the pages grow with the credits
     for (const TextPageSeen& page : seen.textPages)
     {
         EXPECT_EQ("text", page.name);
-        EXPECT_EQ(wxSize(485, 347), page.size);
+        EXPECT_EQ(wxSize(485, 347 + extra), page.size);
         EXPECT_FALSE(page.editable);
         EXPECT_EQ(0, page.insertionPoint);
         EXPECT_TRUE(page.value.StartsWith("Zeile 0\nZeile 1\n"));
