@@ -198,6 +198,27 @@ wait_title()
     echo "$title"
 }
 
+# wait_new_title WINDOW OLD: waits until the window's title is no longer OLD; prints the new one.
+wait_new_title()
+{
+    local window=$1 old=$2 title
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while :; do
+        title=$(xdotool getwindowname "$window" 2>/dev/null) || fail "window $window is gone"
+        [ "$title" = "$old" ] || break
+        [ "$SECONDS" -lt "$deadline" ] || fail "title of window $window stayed \"$title\""
+        sleep 0.1
+    done
+    echo "$title"
+}
+
+# title_picture TITLE: the picture named in a title "Zelk << name >>"; fails on any other form.
+title_picture()
+{
+    [[ $1 =~ ^Zelk\ \<\<\ (.+)\ \>\>$ ]] || fail "title \"$1\" does not name a picture"
+    echo "${BASH_REMATCH[1]}"
+}
+
 # is_viewable WINDOW: whether the window is mapped and all its ancestors are.
 is_viewable()
 {

@@ -49,6 +49,16 @@ make_picture "$TEST_ROOT/work/rel/navy.jpg" '#000080'
 expect_root_covered '#000080'
 expect_setting Last LastNumber 0
 
+note "a malformed command line: the usage box (caption Zelk), then the run goes on"
+rm -f "$SETTINGS_FILE"
+# Parsing stops at the unknown -q; the switches before it still count.
+start_zelk -e -l -f "$teal" -q
+answer_box Zelk
+wait_zelk_exit
+expect_exit_code 0 "zelk -e -l -f DIR -q"
+expect_root_covered '#008080'
+expect_setting Last LastNumber 0
+
 note "the picture covers the screen, scaled and cropped around its centre"
 # Three upright stripes in a 2:1 picture: scaled to the screen's height it is wider than the
 # screen, so only the middle of the outer stripes remains. A stretched or letterboxed picture
