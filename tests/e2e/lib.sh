@@ -391,6 +391,7 @@ start_tray()
         --width 100 --heighttype pixel --height 32 2>/dev/null &
     TRAY_PID=$!
     OWNED_PIDS+=("$TRAY_PID")
+    disown "$TRAY_PID" # no job report when the cleanup ends it
     local deadline=$((SECONDS + WAIT_LIMIT)) screen
     screen=$(xdpyinfo 2>/dev/null | awk '/^default screen number:/ {print $4}')
     while [ "$("${XQUERY[@]}" selection-owner "_NET_SYSTEM_TRAY_S${screen:-0}")" = 0 ]; do
