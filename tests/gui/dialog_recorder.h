@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <gtk/gtk.h>
 #include <string>
 #include <vector>
 #include <wx/dialog.h>
@@ -14,13 +15,13 @@
 
 struct RecordedDialog
 {
-    std::string kind; // "message", "dir", "file" or "other"
-    wxString title;   // the caption
-    wxString message; // message box text
-    long style = 0;   // the message box's or the folder/file dialog's style
-    wxWindow* parent = nullptr;
-    wxString startFolder; // folder/file dialog: the folder it opens in
-    wxString wildcard;    // file dialog: the filter list
+    std::string kind;      // "message", "dir", "file" or "other"
+    wxString title;        // the caption
+    wxString message;      // message box text
+    long style = 0;        // the message box's or the folder/file dialog's style
+    void* owner = nullptr; // folder/file dialog: the native window it is transient for
+    wxString startFolder;  // folder/file dialog: the folder it opens in
+    wxString wildcard;     // file dialog: the filter list
 };
 
 class DialogRecorder : public wxModalDialogHook
@@ -47,7 +48,6 @@ class DialogRecorder : public wxModalDialogHook
     {
         RecordedDialog rec;
         rec.title = dialog->GetTitle();
-        rec.parent = dialog->GetParent();
         if (auto* msg = dynamic_cast<wxMessageDialog*>(dialog))
         {
             rec.kind = "message";
@@ -59,8 +59,10 @@ class DialogRecorder : public wxModalDialogHook
         if (auto* dir = dynamic_cast<wxDirDialog*>(dialog))
         {
             rec.kind = "dir";
+            rec.title = dir->GetMessage();
             rec.style = dir->GetWindowStyleFlag();
-            rec.startFolder = dir->GetPath();
+            rec.owner = OwnerOf(dialog);
+            rec.startFolder = StartFolderOf(dialog);
             m_dialogs.push_back(rec);
             if (m_dirAnswers.empty())
                 return wxID_CANCEL;
@@ -74,7 +76,9 @@ class DialogRecorder : public wxModalDialogHook
         if (auto* file = dynamic_cast<wxFileDialog*>(dialog))
         {
             rec.kind = "file";
+            rec.title = file->GetMessage();
             rec.style = file->GetWindowStyleFlag();
+            rec.owner = OwnerOf(dialog);
             rec.startFolder = file->GetDirectory();
             rec.wildcard = file->GetWildcard();
             m_dialogs.push_back(rec);
@@ -94,6 +98,28 @@ class DialogRecorder : public wxModalDialogHook
     void Exit(wxDialog*) override {}
 
   private:
+    // GTK's native dialogs keep their parent and start folder only in the GTK widgets.
+    static void* OwnerOf(wxDialog* dialog)
+    {
+        return gtk_window_get_transient_for(GTK_WINDOW(dialog->GetHandle()));
+    }
+    // GTK's folder chooser takes its start folder over once the main loop has run a little;
+    // give it a bounded number of turns.
+    static wxString StartFolderOf(wxDialog* dialog)
+    {
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->GetHandle());
+        gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+        for (int turn = 0; !folder && turn < 400; ++turn)
+        {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(5000);
+            folder = gtk_file_chooser_get_current_folder(chooser);
+        }
+        const wxString result = wxString::FromUTF8(folder ? folder : "");
+        g_free(folder);
+        return result;
+    }
+
     std::vector<RecordedDialog> m_dialogs;
     std::deque<wxString> m_dirAnswers;
     std::deque<wxString> m_fileAnswers;
