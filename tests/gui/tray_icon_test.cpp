@@ -1,0 +1,246 @@
+#include "dialog_recorder.h"
+#include "test_app_state.h"
+#include "ui/tray_icon.h"
+#include "ui/window_ids.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <gtk/gtkx.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+#include <wx/menu.h>
+#include <wx/taskbar.h>
+
+extern char** environ;
+
+namespace
+{
+class TrayIconTest : public ::testing::Test
+{
+  protected:
+    static void SendTrayCommand(MyFrame& frame, int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        frame.m_taskBarIcon->ProcessEvent(command);
+    }
+
+    static void SendDoubleClickReport(MyFrame& frame)
+    {
+        wxTaskBarIconEvent report(wxEVT_TASKBAR_LEFT_DCLICK, frame.m_taskBarIcon);
+        frame.m_taskBarIcon->ProcessEvent(report);
+    }
+
+    TestAppState state;
+    DialogRecorder dialogs;
+};
+
+/// A helper program on the test's X server (a tray, a window manager), stopped at the end.
+class XClientProcess
+{
+  public:
+    explicit XClientProcess(std::vector<std::string> argv)
+    {
+        std::vector<char*> args;
+        for (std::string& arg : argv)
+            args.push_back(arg.data());
+        args.push_back(nullptr);
+        if (posix_spawnp(&m_pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+            m_pid = 0;
+    }
+    ~XClientProcess()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    XClientProcess(const XClientProcess&) = delete;
+    XClientProcess& operator=(const XClientProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+
+  private:
+    pid_t m_pid = 0;
+};
+
+// Whether the tray has taken the icon's window in.
+bool IconDocked()
+{
+    bool docked = false;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next)
+    {
+        if (g_strcmp0(G_OBJECT_TYPE_NAME(item->data), "GtkTrayIcon") == 0)
+            docked = docked || gtk_plug_get_embedded(GTK_PLUG(item->data));
+    }
+    g_list_free(toplevels);
+    return docked;
+}
+} // namespace
+
+TEST_F(TrayIconTest, MenuOffersAboutShowHideAndExit)
+{
+    MyFrame* frame = state.MakeFrame();
+    std::unique_ptr<wxMenu> menu(frame->m_taskBarIcon->CreatePopupMenu());
+    struct Item
+    {
+        int id;
+        const wchar_t* label;
+        wxItemKind kind;
+    };
+    const Item want[] = {
+        {ID_TrayAbout, L"Über", wxITEM_NORMAL},
+        {wxID_SEPARATOR, L"", wxITEM_SEPARATOR},
+        {ID_TrayShowHide, L"&Minimieren/Wiederherstellen", wxITEM_NORMAL},
+        {ID_TrayExit, L"B&eenden", wxITEM_NORMAL},
+    };
+    ASSERT_EQ(std::size(want), menu->GetMenuItemCount());
+    for (size_t i = 0; i < std::size(want); ++i)
+    {
+        SCOPED_TRACE(i);
+        const wxMenuItem* item = menu->FindItemByPosition(i);
+        EXPECT_EQ(want[i].kind, item->GetKind());
+        if (want[i].kind != wxITEM_SEPARATOR)
+        {
+            EXPECT_EQ(want[i].id, item->GetId());
+            EXPECT_EQ(wxString(want[i].label), item->GetItemLabel());
+        }
+    }
+    EXPECT_EQ(10001, ID_TrayShowHide);
+    EXPECT_EQ(10002, ID_TrayAbout);
+    EXPECT_EQ(10003, ID_TrayExit);
+}
+
+TEST_F(TrayIconTest, ShowHideTogglesAndTwoTogglesRestore)
+{
+    MyFrame* frame = state.MakeFrame();
+    struct Step
+    {
+        const char* what;
+        bool minimiseFirst; // shown, then minimised
+        bool shownBefore, shownAfter;
+    };
+    const Step steps[] = {
+        {"hidden window comes back", false, false, true},
+        {"shown window goes", false, true, false},
+        {"minimised window counts as shown and goes", true, true, false},
+        {"and comes back", false, false, true},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        if (s.minimiseFirst)
+        {
+            frame->Show();
+            frame->Iconize(true);
+        }
+        EXPECT_EQ(s.shownBefore, frame->IsShown());
+        SendTrayCommand(*frame, ID_TrayShowHide);
+        EXPECT_EQ(s.shownAfter, frame->IsShown());
+    }
+    EXPECT_TRUE(dialogs.Dialogs().empty());
+}
+
+TEST_F(TrayIconTest, DoubleClickReportsOfOneGestureToggleOnce)
+{
+    // A long double-click time, so that the two reports below surely belong together.
+    GtkSettings* settings = gtk_settings_get_default();
+    gint savedMillis = 0;
+    g_object_get(settings, "gtk-double-click-time", &savedMillis, nullptr);
+    g_object_set(settings, "gtk-double-click-time", 60000, nullptr);
+    MyFrame* frame = state.MakeFrame();
+    g_object_set(settings, "gtk-double-click-time", savedMillis, nullptr);
+
+    frame->Show();
+    SendDoubleClickReport(*frame); // a click: the window goes
+    EXPECT_FALSE(frame->IsShown());
+    SendDoubleClickReport(*frame); // the second report of a double click: nothing more
+    EXPECT_FALSE(frame->IsShown());
+}
+
+TEST_F(TrayIconTest, TooltipUpdatesKeepTheIcon)
+{
+    MyFrame* frame = state.MakeFrame();
+    TrayIconSeen seen = SeeTrayIcon();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(wxT("Zelk"), seen.tooltip);
+    EXPECT_TRUE(seen.hasImage);
+
+    for (const wchar_t* text : {L"Zelk << bild.jpg >>\n4:59", L"Zelk:\n0:-1", L"Zelk"})
+    {
+        frame->m_taskBarIcon->UpdateTooltip(text);
+        seen = SeeTrayIcon();
+        EXPECT_EQ(wxString(text), seen.tooltip);
+        EXPECT_TRUE(seen.hasImage) << text;
+    }
+    EXPECT_TRUE(frame->m_taskBarIcon->IsIconInstalled());
+}
+
+TEST_F(TrayIconTest, AboutOpensTheAboutDialog)
+{
+    MyFrame* frame = state.MakeFrame();
+    SendTrayCommand(*frame, ID_TrayAbout);
+    ASSERT_EQ(1u, dialogs.Dialogs().size());
+    EXPECT_EQ("other", dialogs.Dialogs()[0].kind);
+}
+
+TEST_F(TrayIconTest, ExitClosesTheWindowAndEndsTheLoop)
+{
+    MyFrame* frame = state.MakeFrame();
+    frame->Show();
+    // Only the quit request may end the loop here, not the last window going away.
+    wxTheApp->SetExitOnFrameDelete(false);
+    SendTrayCommand(*frame, ID_TrayExit);
+
+    // A safety net so that a missing quit request fails the test instead of hanging it.
+    bool timedOut = false;
+    wxTimer safetyNet;
+    safetyNet.Bind(wxEVT_TIMER,
+                   [&](wxTimerEvent&)
+                   {
+                       timedOut = true;
+                       wxTheApp->ExitMainLoop();
+                   });
+    safetyNet.StartOnce(20000);
+    wxTheApp->MainLoop();
+    safetyNet.Stop();
+    wxTheApp->SetExitOnFrameDelete(true);
+
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(wxNOT_FOUND, wxTopLevelWindows.IndexOf(frame));
+    MainFrame = nullptr;
+    EXPECT_TRUE(dialogs.Dialogs().empty());
+}
+
+TEST_F(TrayIconTest, HideButtonMinimisesWithoutNotificationArea)
+{
+    ASSERT_FALSE(wxTaskBarIcon::IsAvailable()) << "the test's X server has no tray";
+    // Minimising needs a window manager.
+    XClientProcess windowManager({"openbox"});
+    ASSERT_TRUE(windowManager.Started()) << "openbox is missing (scripts/setup.sh installs it)";
+    MyFrame* frame = state.MakeFrame();
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    ClickButton(*frame, ID_MinimizeToTray);
+    EXPECT_TRUE(frame->IsShown()); // a hidden window could not be brought back
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsIconized(); }, 10000));
+}
+
+TEST_F(TrayIconTest, HideButtonHidesIntoARealTray)
+{
+    XClientProcess tray({"trayer", "--edge", "top"});
+    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
+    ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
+    MyFrame* frame = state.MakeFrame();
+    frame->Show();
+    EXPECT_TRUE(PumpUntil(IconDocked, 10000)) << "the icon did not dock into the tray";
+
+    ClickButton(*frame, ID_MinimizeToTray);
+    EXPECT_FALSE(frame->IsShown());
+    EXPECT_FALSE(frame->IsIconized());
+    SendTrayCommand(*frame, ID_TrayShowHide);
+    EXPECT_TRUE(frame->IsShown());
+}
