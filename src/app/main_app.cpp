@@ -23,18 +23,19 @@ constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMI
 
 // SIGTERM, SIGINT and SIGHUP end the program the normal way: the windows close, the loop
 // ends and the settings object is written and deleted in OnExit. The toolkit calls this from
-// its event loop, not from the signal context.
+// the running loop (also a message box's), not from the signal context.
+// Regression: a signal while a message box was open destroyed the box's parent window under
+// it, and the program crashed when the box closed.
 void EndOnSignal(int)
 {
-    for (wxWindow* window : wxTopLevelWindows)
-        window->Close(true);
-    RequestQuit();
+    QuitFromOutside();
 }
 } // namespace
 
 bool MyApp::OnInit()
 {
     std::srand(SeedFromCurrentTime());
+    TrackModalDialogs();
 
     // The settings object needs the toolkit running to find the home directory, so it is
     // created here rather than at static initialisation.

@@ -236,6 +236,23 @@ send_keys()
         fail "could not send $* to window $window"
 }
 
+# program_windows: the visible windows of the program's class, sorted; an open menu is one.
+program_windows() { xdotool search --onlyvisible --classname '^zelk$' 2>/dev/null | sort; }
+
+# wait_new_program_window BEFORE: waits for a visible program window that is not in BEFORE (an
+# earlier program_windows list), e.g. a menu that was just asked for; prints its id.
+wait_new_program_window()
+{
+    local before=$1 found=
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while [ -z "$found" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no new window (menu) of the program appeared"
+        sleep 0.1
+        found=$(comm -13 <(echo "$before") <(program_windows) | head -n 1)
+    done
+    echo "$found"
+}
+
 # wait_gone WINDOW [SECONDS]: whether the window disappears (unmapped or destroyed) in time.
 wait_gone()
 {

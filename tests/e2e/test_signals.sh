@@ -26,4 +26,43 @@ for signal in TERM INT HUP; do
     done
     expect_setting Last LastNumber "$number"
 done
+# A signal while a modal window is open: the window is answered for the user and the program
+# still ends normally (it used to crash once the box closed).
+empty=$(make_folder empty)
+open_failure_box()
+{
+    start_zelk -f "$empty"
+    send_keys "$(wait_window Zelk)" alt+Return
+}
+open_start_up_box() { start_zelk -f "$TEST_ROOT/nonexistent"; }
+open_about_dialog()
+{
+    start_zelk -f "$pictures"
+    local frame before
+    frame=$(wait_window Zelk)
+    before=$(program_windows)
+    # Alt+H opens "Hilfe" on its first item; the second one is the About item.
+    send_keys "$frame" alt+h
+    wait_new_program_window "$before" >/dev/null
+    xdotool key Down Return
+}
+
+# what is open | how to open it | its title | the signal
+modal_cases=(
+    "a failed change's box|open_failure_box|oO|TERM"
+    "the start-up box|open_start_up_box|Zelk Error|INT"
+    "the About dialog|open_about_dialog|Info|HUP"
+)
+for case in "${modal_cases[@]}"; do
+    IFS='|' read -r what open title signal <<<"$case"
+    note "SIG$signal while $what is open"
+    write_settings "[Last]
+LastFolder=$pictures"
+    "$open"
+    dialog=$(wait_window "$title")
+    kill "-$signal" "$ZELK_PID"
+    wait_zelk_exit
+    expect_exit_code 0 "SIG$signal while $what is open"
+    ! is_viewable "$dialog" || fail "$what is still shown after the program ended"
+done
 note "passed"

@@ -40,15 +40,9 @@ frame=$(wait_window Zelk)
 expect_setting Last LastFolder "$pictures"
 
 note "the icon's menu: its last item (B&eenden) ends the program"
-known=$(xdotool search --onlyvisible --classname '^zelk$' | sort)
+before=$(program_windows)
 xdotool mousemove --window "$icon" 8 8 click 3
-menu=
-deadline=$((SECONDS + WAIT_LIMIT))
-while [ -z "$menu" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no menu opened on a right click on the tray icon"
-    sleep 0.1
-    menu=$(comm -13 <(echo "$known") <(xdotool search --onlyvisible --classname '^zelk$' | sort))
-done
+wait_new_program_window "$before" >/dev/null
 # The open menu holds the keyboard: Up selects its last item, Return runs it.
 xdotool key Up Return
 wait_zelk_exit
