@@ -74,8 +74,12 @@ wxEND_EVENT_TABLE()
 
 MyFrame::~MyFrame()
 {
-    if (m_taskBarIcon)
-        delete m_taskBarIcon;
+    delete m_taskBarIcon;
+    // The change operation and the settings store reach the window through these; once it is
+    // gone they must see "no window" rather than freed memory.
+    MainFrame = nullptr;
+    StatusBar = nullptr;
+    FolderLabel = nullptr;
 }
 
 void MyFrame::CreateMenus()

@@ -285,6 +285,9 @@ TEST_F(MainFrameTest, QuitAndCloseBoxEndTheWindowWithoutAQuestion)
         wxTheApp->ProcessIdle();
         EXPECT_EQ(wxNOT_FOUND, wxTopLevelWindows.IndexOf(frame));
         EXPECT_TRUE(dialogs.Dialogs().empty());
-        MainFrame = nullptr;
+        // Nothing keeps pointing into the deleted window.
+        EXPECT_EQ(nullptr, MainFrame);
+        EXPECT_EQ(nullptr, StatusBar);
+        EXPECT_EQ(nullptr, FolderLabel);
     }
 }

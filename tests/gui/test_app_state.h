@@ -157,9 +157,6 @@ class TestAppState
                 window->Destroy();
         }
         wxTheApp->ProcessIdle();
-        MainFrame = nullptr;
-        StatusBar = nullptr;
-        FolderLabel = nullptr;
     }
 
   private:

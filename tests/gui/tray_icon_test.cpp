@@ -211,7 +211,6 @@ TEST_F(TrayIconTest, ExitClosesTheWindowAndEndsTheLoop)
 
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(wxNOT_FOUND, wxTopLevelWindows.IndexOf(frame));
-    MainFrame = nullptr;
     EXPECT_TRUE(dialogs.Dialogs().empty());
 }
 
