@@ -3,6 +3,8 @@
 #include "ui/tray_icon.h"
 #include "ui/window_ids.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <gtk/gtkx.h>
@@ -65,6 +67,27 @@ class XClientProcess
   private:
     pid_t m_pid = 0;
 };
+
+// Whether a window manager has announced itself on the root window (EWMH).
+bool WindowManagerRunning()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        items == 1;
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return found;
+}
 
 // Whether the tray has taken the icon's window in.
 bool IconDocked()
@@ -220,6 +243,8 @@ TEST_F(TrayIconTest, HideButtonMinimisesWithoutNotificationArea)
     // Minimising needs a window manager.
     XClientProcess windowManager({"openbox"});
     ASSERT_TRUE(windowManager.Started()) << "openbox is missing (scripts/setup.sh installs it)";
+    // A minimise request sent before the window manager runs would be lost.
+    ASSERT_TRUE(PumpUntil(WindowManagerRunning, 10000));
     MyFrame* frame = state.MakeFrame();
     frame->Show();
     ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
