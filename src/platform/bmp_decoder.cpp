@@ -2,6 +2,8 @@
 
 #include "platform/picture_format.h"
 
+#include <vector>
+
 namespace
 {
 enum : std::uint32_t
@@ -198,12 +200,12 @@ std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint
     return {};
 }
 
-DecodeResult DecodeBmp(const std::uint8_t* data, std::size_t size)
+std::string StreamBmp(const std::uint8_t* data, std::size_t size, RgbRowReceiver& receiver)
 {
     BmpLayout layout;
     std::string error = ParseBmpLayout(data, size, size, layout);
     if (!error.empty())
-        return DecodeResult::Failure(error);
+        return error;
 
     // Palette entries are stored blue, green, red; an index past the palette shows black.
     std::uint8_t palette[256][3] = {};
@@ -218,44 +220,61 @@ DecodeResult DecodeBmp(const std::uint8_t* data, std::size_t size)
     const Channel green(layout.masks[1]);
     const Channel blue(layout.masks[2]);
 
-    DecodeResult result;
-    result.ok = true;
-    RgbImage& image = result.image;
-    image.width = layout.width;
-    image.height = layout.height;
-    image.pixels.resize(static_cast<std::size_t>(layout.width) * layout.height * 3);
-
+    receiver.Start(layout.width, layout.height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width) * 3);
     const int bpp = layout.bitsPerPixel;
-    for (int row = 0; row < layout.height; ++row)
+    // The rows are in memory, so they can go top row first whichever way the file stores them.
+    for (int y = 0; y < layout.height; ++y)
     {
-        const std::uint8_t* src = data + layout.pixelOffset + row * layout.stride;
-        std::uint8_t* out = image.Row(layout.topDown ? row : layout.height - 1 - row);
-        for (int x = 0; x < layout.width; ++x, out += 3)
+        if (!receiver.Wants(y))
+            continue;
+        const int stored = layout.topDown ? y : layout.height - 1 - y;
+        const std::uint8_t* src = data + layout.pixelOffset + stored * layout.stride;
+        std::uint8_t* out = rgb.data();
+        if (bpp == 24)
         {
-            if (bpp <= 8)
+            for (int x = 0; x < layout.width; ++x, out += 3, src += 3)
             {
-                const int bitPos = x * bpp;
-                const int shift = 8 - bpp - (bitPos & 7);
-                const int index = (src[bitPos >> 3] >> shift) & ((1 << bpp) - 1);
-                const std::uint8_t* c = palette[index];
-                out[0] = c[0];
-                out[1] = c[1];
-                out[2] = c[2];
-            }
-            else if (bpp == 24)
-            {
-                out[0] = src[x * 3 + 2];
-                out[1] = src[x * 3 + 1];
-                out[2] = src[x * 3];
-            }
-            else
-            {
-                const std::uint32_t pixel = bpp == 16 ? U16(src + x * 2) : U32(src + x * 4);
-                out[0] = red.Extract(pixel);
-                out[1] = green.Extract(pixel);
-                out[2] = blue.Extract(pixel);
+                out[0] = src[2];
+                out[1] = src[1];
+                out[2] = src[0];
             }
         }
+        else
+        {
+            for (int x = 0; x < layout.width; ++x, out += 3)
+            {
+                if (bpp <= 8)
+                {
+                    const int bitPos = x * bpp;
+                    const int shift = 8 - bpp - (bitPos & 7);
+                    const int index = (src[bitPos >> 3] >> shift) & ((1 << bpp) - 1);
+                    const std::uint8_t* c = palette[index];
+                    out[0] = c[0];
+                    out[1] = c[1];
+                    out[2] = c[2];
+                }
+                else
+                {
+                    const std::uint32_t pixel = bpp == 16 ? U16(src + x * 2) : U32(src + x * 4);
+                    out[0] = red.Extract(pixel);
+                    out[1] = green.Extract(pixel);
+                    out[2] = blue.Extract(pixel);
+                }
+            }
+        }
+        receiver.Take(y, rgb.data());
     }
+    return {};
+}
+
+DecodeResult DecodeBmp(const std::uint8_t* data, std::size_t size)
+{
+    DecodeResult result;
+    RgbImageCollector collector(result.image);
+    std::string error = StreamBmp(data, size, collector);
+    if (!error.empty())
+        return DecodeResult::Failure(std::move(error));
+    result.ok = true;
     return result;
 }

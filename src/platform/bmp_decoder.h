@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rgb_image.h"
+#include "platform/rgb_row_receiver.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,3 +36,7 @@ std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint
 /// Decodes a whole BMP file held in memory. Every offset is checked, so a damaged file fails
 /// instead of reading past the buffer.
 DecodeResult DecodeBmp(const std::uint8_t* data, std::size_t size);
+
+/// Decodes a BMP held in memory as DecodeBmp does, handing the rows to `receiver` top row
+/// first and skipping those it does not want. Returns an empty string, or why it failed.
+std::string StreamBmp(const std::uint8_t* data, std::size_t size, RgbRowReceiver& receiver);

@@ -68,9 +68,12 @@ void CmykRowToRgb(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* r
     }
 }
 
-// Decodes into `out`; returns false with errors.message set on failure.
+// Decodes into `receiver`; returns false with errors.message set on failure. Rows the
+// receiver does not want are skipped, which still reads their data: a damaged file fails
+// wherever the damage is.
 bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& attachSource,
-               int coverWidth, int coverHeight, RgbImage& out, std::vector<JSAMPLE>& cmykRow)
+               int coverWidth, int coverHeight, RgbRowReceiver& receiver, std::vector<JSAMPLE>& row,
+               std::vector<std::uint8_t>& rgbRow)
 {
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (setjmp(d.errors.jump))
@@ -89,35 +92,58 @@ bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& att
                                                              static_cast<int>(cinfo.image_height),
                                                              coverWidth, coverHeight));
     cinfo.scale_denom = 8;
-    cinfo.dct_method = JDCT_ISLOW;
+    // The fast integer IDCT differs from the exact one by a step or two of brightness at
+    // most, invisible in a wallpaper that is scaled anyway, and saves a tenth of the decode.
+    cinfo.dct_method = JDCT_IFAST;
     jpeg_start_decompress(&cinfo);
 
-    out.width = static_cast<int>(cinfo.output_width);
-    out.height = static_cast<int>(cinfo.output_height);
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    const int width = static_cast<int>(cinfo.output_width);
+    const int height = static_cast<int>(cinfo.output_height);
+    receiver.Start(width, height);
+    row.resize(static_cast<std::size_t>(width) * (cmyk ? 4 : 3));
     if (cmyk)
-        cmykRow.resize(static_cast<std::size_t>(out.width) * 4);
+        rgbRow.resize(static_cast<std::size_t>(width) * 3);
     const bool inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < cinfo.output_height)
     {
         const int y = static_cast<int>(cinfo.output_scanline);
-        JSAMPROW row = cmyk ? cmykRow.data() : out.Row(y);
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        if (!receiver.Wants(y))
+        {
+            int unwanted = 1;
+            while (y + unwanted < height && !receiver.Wants(y + unwanted))
+                ++unwanted;
+            jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(unwanted));
+            continue;
+        }
+        JSAMPROW rowPointer = row.data();
+        jpeg_read_scanlines(&cinfo, &rowPointer, 1);
         if (cmyk)
-            CmykRowToRgb(cmykRow.data(), out.width, inverted, out.Row(y));
+            CmykRowToRgb(row.data(), width, inverted, rgbRow.data());
+        receiver.Take(y, cmyk ? rgbRow.data() : row.data());
     }
     jpeg_finish_decompress(&cinfo);
     return true;
 }
 
+std::string Stream(const std::function<void(j_decompress_ptr)>& attachSource, int coverWidth,
+                   int coverHeight, RgbRowReceiver& receiver)
+{
+    Decompressor d;
+    std::vector<JSAMPLE> row;
+    std::vector<std::uint8_t> rgbRow;
+    if (!RunDecode(d, attachSource, coverWidth, coverHeight, receiver, row, rgbRow))
+        return std::string("JPEG: ") + d.errors.message;
+    return {};
+}
+
 DecodeResult Decode(const std::function<void(j_decompress_ptr)>& attachSource, int coverWidth,
                     int coverHeight)
 {
-    Decompressor d;
     DecodeResult result;
-    std::vector<JSAMPLE> cmykRow;
-    if (!RunDecode(d, attachSource, coverWidth, coverHeight, result.image, cmykRow))
-        return DecodeResult::Failure(std::string("JPEG: ") + d.errors.message);
+    RgbImageCollector collector(result.image);
+    std::string error = Stream(attachSource, coverWidth, coverHeight, collector);
+    if (!error.empty())
+        return DecodeResult::Failure(std::move(error));
     result.ok = true;
     return result;
 }
@@ -151,6 +177,12 @@ DecodeResult DecodeJpeg(std::FILE* file, int coverWidth, int coverHeight)
 {
     return Decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, coverWidth,
                   coverHeight);
+}
+
+std::string StreamJpeg(std::FILE* file, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
+{
+    return Stream([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, coverWidth,
+                  coverHeight, receiver);
 }
 
 DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int coverWidth, int coverHeight)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rgb_image.h"
+#include "platform/rgb_row_receiver.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,3 +27,7 @@ JpegHeader ReadJpegHeader(std::FILE* file);
 DecodeResult DecodeJpeg(std::FILE* file, int coverWidth, int coverHeight);
 DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int coverWidth,
                         int coverHeight);
+
+/// Decodes a JPEG as DecodeJpeg does, handing the rows to `receiver` instead of keeping them,
+/// and skipping the rows it does not want. Returns an empty string, or why decoding failed.
+std::string StreamJpeg(std::FILE* file, int coverWidth, int coverHeight, RgbRowReceiver& receiver);

@@ -1,6 +1,6 @@
 #include "platform/cover_geometry.h"
 #include "platform/cover_scaler.h"
-#include "platform/picture_decoder.h"
+#include "platform/picture_stream.h"
 #include "platform/pixel_packer.h"
 #include "platform/wallpaper_backend.h"
 #include "platform/x11_error_trap.h"
@@ -10,7 +10,9 @@
 #include <X11/extensions/Xrandr.h>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -48,47 +50,101 @@ std::vector<Rect> MonitorRects(Display* display, Window root, int screenWidth, i
     return rects;
 }
 
-// Scales the picture to cover `rect` and draws it there, converting each row straight into
-// the visual's pixel format.
-bool DrawCovered(Display* display, Visual* visual, int depth, Drawable target, GC gc,
-                 const RgbImage& picture, const Rect& rect, std::string& error)
+// Draws the picture, scaled to cover one monitor, as the decoder delivers it: each finished
+// row is converted straight into the visual's pixel format in a strip of rows, and a full
+// strip goes to the server at once. Only a strip and a few source rows are ever in memory, and
+// the server stores one strip while the next one is decoded.
+class MonitorPainter
 {
-    XImagePtr image(XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(rect.width),
-                                 static_cast<unsigned>(rect.height), 32, 0));
-    if (!image)
+  public:
+    MonitorPainter(Display* display, Drawable target, GC gc, const Rect& rect)
+        : m_display(display), m_target(target), m_gc(gc), m_rect(rect),
+          m_scaler(rect.width, rect.height, [this](int y, const std::uint8_t* rgb) { Put(y, rgb); })
     {
-        error = "XCreateImage failed";
+    }
+    MonitorPainter(const MonitorPainter&) = delete;
+    MonitorPainter& operator=(const MonitorPainter&) = delete;
+
+    // Returns an empty string, or why the monitor cannot be drawn on.
+    std::string Prepare(Visual* visual, int depth)
+    {
+        m_strip.reset(XCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                   nullptr, static_cast<unsigned>(m_rect.width),
+                                   static_cast<unsigned>(kStripRows), 32, 0));
+        if (!m_strip)
+            return "XCreateImage failed";
+        m_strip->data = static_cast<char*>(
+            std::malloc(static_cast<std::size_t>(m_strip->bytes_per_line) * kStripRows));
+        if (!m_strip->data)
+            return "out of memory for a " + std::to_string(m_rect.width) + "-pixel strip";
+        m_packer.emplace(PixelLayout{static_cast<std::uint32_t>(visual->red_mask),
+                                     static_cast<std::uint32_t>(visual->green_mask),
+                                     static_cast<std::uint32_t>(visual->blue_mask),
+                                     m_strip->bits_per_pixel, m_strip->byte_order == MSBFirst});
+        if (!m_packer->Supported())
+            return "unsupported visual: " + std::to_string(m_strip->bits_per_pixel) +
+                   " bits per pixel";
+        return {};
+    }
+
+    CoverRowScaler& Scaler() { return m_scaler; }
+
+  private:
+    static constexpr int kStripRows = 64;
+
+    void Put(int y, const std::uint8_t* rgb)
+    {
+        const int row = y - m_stripTop;
+        m_packer->PackRow(rgb, m_rect.width,
+                          reinterpret_cast<std::uint8_t*>(m_strip->data) +
+                              static_cast<std::size_t>(row) * m_strip->bytes_per_line);
+        if (row + 1 < kStripRows && y + 1 < m_rect.height)
+            return;
+        XPutImage(m_display, m_target, m_gc, m_strip.get(), 0, 0, m_rect.x, m_rect.y + m_stripTop,
+                  static_cast<unsigned>(m_rect.width), static_cast<unsigned>(row + 1));
+        m_stripTop = y + 1;
+    }
+
+    Display* m_display;
+    Drawable m_target;
+    GC m_gc;
+    Rect m_rect;
+    CoverRowScaler m_scaler;
+    XImagePtr m_strip;
+    std::optional<PixelPacker> m_packer;
+    int m_stripTop = 0;
+};
+
+// Hands each decoded row to every monitor's scaler; a row no monitor shows is skipped.
+class MonitorFanOut : public RgbRowReceiver
+{
+  public:
+    explicit MonitorFanOut(std::vector<std::unique_ptr<MonitorPainter>>& painters)
+        : m_painters(painters)
+    {
+    }
+
+    void Start(int width, int height) override
+    {
+        for (auto& painter : m_painters)
+            painter->Scaler().Start(width, height);
+    }
+    bool Wants(int y) const override
+    {
+        for (const auto& painter : m_painters)
+            if (painter->Scaler().Wants(y))
+                return true;
         return false;
     }
-    image->data = static_cast<char*>(
-        std::malloc(static_cast<std::size_t>(image->bytes_per_line) * rect.height));
-    if (!image->data)
+    void Take(int y, const std::uint8_t* rgb) override
     {
-        error = "out of memory for a " + std::to_string(rect.width) + "x" +
-                std::to_string(rect.height) + " image";
-        return false;
+        for (auto& painter : m_painters)
+            painter->Scaler().Take(y, rgb);
     }
-    const PixelPacker packer(PixelLayout{static_cast<std::uint32_t>(visual->red_mask),
-                                         static_cast<std::uint32_t>(visual->green_mask),
-                                         static_cast<std::uint32_t>(visual->blue_mask),
-                                         image->bits_per_pixel, image->byte_order == MSBFirst});
-    if (!packer.Supported())
-    {
-        error = "unsupported visual: " + std::to_string(image->bits_per_pixel) + " bits per pixel";
-        return false;
-    }
-    auto* base = reinterpret_cast<std::uint8_t*>(image->data);
-    ScaleCrop(picture, CoverCrop(picture.width, picture.height, rect.width, rect.height),
-              rect.width, rect.height,
-              [&](int y, const std::uint8_t* rgb) {
-                  packer.PackRow(rgb, rect.width,
-                                 base + static_cast<std::size_t>(y) * image->bytes_per_line);
-              });
-    XPutImage(display, target, gc, image.get(), 0, 0, rect.x, rect.y,
-              static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height));
-    return true;
-}
+
+  private:
+    std::vector<std::unique_ptr<MonitorPainter>>& m_painters;
+};
 
 // A root property holding one pixmap ID, as the Esetroot convention writes it.
 std::optional<Pixmap> ReadPixmapProperty(Display* display, Window root, Atom property)
@@ -172,17 +228,12 @@ class X11RootBackend : public WallpaperBackend
             return Fail("root window visual is not TrueColor");
 
         const std::vector<Rect> monitors = MonitorRects(display, root, width, height);
-        // Decode once, just large enough to cover the largest monitor.
         int coverWidth = 0, coverHeight = 0;
         for (const Rect& m : monitors)
         {
             coverWidth = std::max(coverWidth, m.width);
             coverHeight = std::max(coverHeight, m.height);
         }
-        DecodeResult decoded = DecodePictureFile(absolutePath, coverWidth, coverHeight);
-        if (!decoded.ok)
-            return Fail("decode " + absolutePath + ": " + decoded.error);
-
         // Not freed on success: the advertised ID must stay valid after we exit, until the
         // next setter kills this connection's retained resources.
         const Pixmap pixmap =
@@ -194,15 +245,21 @@ class X11RootBackend : public WallpaperBackend
             XSetForeground(display, gc.Get(), BlackPixel(display, screen));
             XFillRectangle(display, pixmap, gc.Get(), 0, 0, static_cast<unsigned>(width),
                            static_cast<unsigned>(height));
+            std::vector<std::unique_ptr<MonitorPainter>> painters;
             for (const Rect& m : monitors)
             {
-                std::string error;
-                if (!DrawCovered(display, visual, depth, pixmap, gc.Get(), decoded.image, m, error))
+                painters.push_back(std::make_unique<MonitorPainter>(display, pixmap, gc.Get(), m));
+                const std::string error = painters.back()->Prepare(visual, depth);
+                if (!error.empty())
                     return Fail("draw " + absolutePath + ": " + error);
             }
+            // Decode once, just large enough to cover the largest monitor, drawing as we go.
+            MonitorFanOut fanOut(painters);
+            const std::string error =
+                StreamPictureFile(absolutePath, coverWidth, coverHeight, fanOut);
+            if (!error.empty())
+                return Fail("decode " + absolutePath + ": " + error);
         }
-        // The picture is in the server now; free our copy before the slow part.
-        decoded.image = RgbImage();
         if (trap.SyncAndCheck())
             return Fail("X error while drawing the root pixmap: " + trap.Describe());
 
