@@ -5,9 +5,9 @@
 #include "ui/main_frame.h"
 #include "ui/window_ids.h"
 
+#include <chrono>
 #include <wx/menu.h>
 #include <wx/settings.h>
-#include <wx/time.h>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyTaskBarIcon, wxTaskBarIcon)
@@ -57,7 +57,9 @@ void MyTaskBarIcon::OnTrayShowHide(wxCommandEvent&)
 
 void MyTaskBarIcon::OnTrayDoubleClick(wxTaskBarIconEvent&)
 {
-    if (m_clicks.Accept(wxGetUTCTimeMillis().GetValue()))
+    // A steady clock: a wall-clock jump must not merge or split a gesture.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    if (m_clicks.Accept(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()))
         ToggleFrame();
 }
 
