@@ -39,7 +39,8 @@ cleanup()
 {
     local pid
     for pid in "${OWNED_PIDS[@]}"; do
-        kill -KILL "$pid" 2>/dev/null || true
+        kill -KILL "$pid" 2>/dev/null || continue
+        wait "$pid" 2>/dev/null || true # reaped here, so bash prints no job report
     done
     rm -rf "$TEST_ROOT"
 }

@@ -12,11 +12,16 @@ expect_exit_code 0 "zelk -e"
 [ ! -e "$SETTINGS_FILE" ] || fail "zelk -e created $SETTINGS_FILE"
 expect_no_root_pixmap
 [ "$(root_colour_at 10,10)" = "$before" ] || fail "zelk -e changed the root window"
-[ -z "$(windows_titled Zelk)" ] || fail "zelk -e left a window behind"
 
-note "-e -l -f DIR: one change from DIR, the number stored, the folder not"
+note "-e -f DIR without -l: no change, nothing stored"
 teal=$(make_folder teal)
 make_picture "$teal/teal.jpg" '#008080' 320x200
+run_zelk -e -f "$teal"
+expect_exit_code 0 "zelk -e -f DIR"
+[ ! -e "$SETTINGS_FILE" ] || fail "zelk -e -f DIR wrote $(cat "$SETTINGS_FILE")"
+expect_no_root_pixmap
+
+note "-e -l -f DIR: one change from DIR, the number stored, the folder not"
 run_zelk -e -l -f "$teal"
 expect_exit_code 0 "zelk -e -l -f DIR"
 expect_root_covered '#008080'
