@@ -72,32 +72,103 @@ bool IsPid(const char* name)
     return true;
 }
 
-void Classify(const std::string& comm, const std::vector<std::string>& args, pid_t pid,
-              ProcessScan& scan)
+// ":1" and ":1.0" name the same X display.
+std::string WithoutScreen(const std::string& display)
+{
+    const std::size_t colon = display.rfind(':');
+    const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+    return dot == std::string::npos ? display : display.substr(0, dot);
+}
+
+bool InSession(const std::string& base, const SessionFilter& session)
+{
+    if (session.variable.empty())
+        return true;
+    const std::string prefix = session.variable + "=";
+    for (const std::string& entry : SplitNul(ReadWholeFile(base + "/environ")))
+    {
+        if (entry.compare(0, prefix.size(), prefix) == 0)
+            return WithoutScreen(entry.substr(prefix.size())) == WithoutScreen(session.value);
+    }
+    return false;
+}
+
+enum class DesktopProcess
+{
+    None,
+    GnomeShell,
+    Cinnamon,
+    Mate,
+    Xfdesktop,
+    Plasmashell,
+    Hyprpaper,
+    Swaybg,
+    PcmanfmDesktop,
+    PcmanfmQtDesktop
+};
+
+DesktopProcess Identify(const std::string& comm, const std::vector<std::string>& args)
 {
     if (comm == "gnome-shell" || comm == "gala" || comm == "budgie-wm")
-        scan.gnomeShell = true;
-    else if (comm == "cinnamon" || comm == "nemo-desktop")
-        scan.cinnamon = true;
-    else if (comm == "mate-session" || comm == "caja")
-        scan.mate = true;
-    else if (comm == "xfdesktop")
-        scan.xfdesktop = true;
-    else if (comm == "plasmashell")
-        scan.plasmashell = true;
-    else if (comm == "hyprpaper")
-        scan.hyprpaper = true;
-    else if (comm == "swaybg")
-        scan.swaybgPids.push_back(pid);
+        return DesktopProcess::GnomeShell;
+    if (comm == "cinnamon" || comm == "nemo-desktop")
+        return DesktopProcess::Cinnamon;
+    if (comm == "mate-session" || comm == "caja")
+        return DesktopProcess::Mate;
+    if (comm == "xfdesktop")
+        return DesktopProcess::Xfdesktop;
+    if (comm == "plasmashell")
+        return DesktopProcess::Plasmashell;
+    if (comm == "hyprpaper")
+        return DesktopProcess::Hyprpaper;
+    if (comm == "swaybg")
+        return DesktopProcess::Swaybg;
     // Only the instance started with --desktop draws the desktop; another pcmanfm is a window.
-    else if (comm == "pcmanfm" && HasArgument(args, "--desktop"))
+    if (comm == "pcmanfm" && HasArgument(args, "--desktop"))
+        return DesktopProcess::PcmanfmDesktop;
+    if (comm == "pcmanfm-qt" && HasArgument(args, "--desktop"))
+        return DesktopProcess::PcmanfmQtDesktop;
+    return DesktopProcess::None;
+}
+
+void Record(DesktopProcess kind, const std::vector<std::string>& args, pid_t pid, ProcessScan& scan)
+{
+    switch (kind)
+    {
+    case DesktopProcess::None:
+        break;
+    case DesktopProcess::GnomeShell:
+        scan.gnomeShell = true;
+        break;
+    case DesktopProcess::Cinnamon:
+        scan.cinnamon = true;
+        break;
+    case DesktopProcess::Mate:
+        scan.mate = true;
+        break;
+    case DesktopProcess::Xfdesktop:
+        scan.xfdesktop = true;
+        break;
+    case DesktopProcess::Plasmashell:
+        scan.plasmashell = true;
+        break;
+    case DesktopProcess::Hyprpaper:
+        scan.hyprpaper = true;
+        break;
+    case DesktopProcess::Swaybg:
+        scan.swaybgPids.push_back(pid);
+        break;
+    case DesktopProcess::PcmanfmDesktop:
         scan.pcmanfmDesktopProfile = ProfileArgument(args);
-    else if (comm == "pcmanfm-qt" && HasArgument(args, "--desktop"))
+        break;
+    case DesktopProcess::PcmanfmQtDesktop:
         scan.pcmanfmQtDesktopProfile = ProfileArgument(args);
+        break;
+    }
 }
 } // namespace
 
-ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid)
+ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionFilter& session)
 {
     ProcessScan scan;
     std::unique_ptr<DIR, DirCloser> dir(opendir(procRoot.c_str()));
@@ -115,13 +186,27 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid)
         std::string comm = ReadWholeFile(base + "/comm");
         if (!comm.empty() && comm.back() == '\n')
             comm.pop_back();
-        Classify(comm, SplitNul(ReadWholeFile(base + "/cmdline")),
-                 static_cast<pid_t>(std::stol(entry->d_name)), scan);
+        const std::vector<std::string> args = SplitNul(ReadWholeFile(base + "/cmdline"));
+        const DesktopProcess kind = Identify(comm, args);
+        // Only a desktop process is checked for its session; most processes are none.
+        if (kind != DesktopProcess::None && InSession(base, session))
+            Record(kind, args, static_cast<pid_t>(std::stol(entry->d_name)), scan);
     }
     return scan;
 }
 
+SessionFilter OwnSession()
+{
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"})
+    {
+        const char* value = getenv(variable);
+        if (value && *value)
+            return {variable, value};
+    }
+    return {};
+}
+
 ProcessScan ScanUserProcesses()
 {
-    return ScanProcesses("/proc", getuid());
+    return ScanProcesses("/proc", getuid(), OwnSession());
 }

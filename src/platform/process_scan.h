@@ -22,8 +22,22 @@ struct ProcessScan
     std::vector<pid_t> swaybgPids;
 };
 
-/// Reads `procRoot` (normally /proc) and looks at the processes owned by `uid` only.
-ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid);
+/// Which session a process must belong to: its environment has `variable` (DISPLAY or
+/// WAYLAND_DISPLAY) set to `value`. An empty variable accepts every process.
+struct SessionFilter
+{
+    std::string variable;
+    std::string value;
+};
 
-/// ScanProcesses("/proc", getuid()).
+/// Reads `procRoot` (normally /proc) and looks at the processes owned by `uid` only, and of
+/// those only at the ones of the session `session` names: the same user may run a desktop on
+/// another display, which says nothing about ours.
+ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid,
+                          const SessionFilter& session = {});
+
+/// The filter for this process's own session: WAYLAND_DISPLAY where set, else DISPLAY.
+SessionFilter OwnSession();
+
+/// ScanProcesses("/proc", getuid(), OwnSession()).
 ProcessScan ScanUserProcesses();

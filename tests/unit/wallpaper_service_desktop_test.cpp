@@ -143,3 +143,34 @@ TEST(ProcessScan, FindsDesktopProcessesOfThisUserOnly)
     EXPECT_FALSE(other.xfdesktop);
     EXPECT_FALSE(other.pcmanfmDesktopProfile.has_value());
 }
+
+TEST(ProcessScan, IgnoresDesktopsOfTheSameUserOnAnotherDisplay)
+{
+    ScratchDir proc;
+    using namespace std::string_literals;
+    const struct
+    {
+        const char* pid;
+        const char* comm;
+        std::string environ;
+    } fakes[] = {
+        {"200", "xfdesktop", "HOME=/h\0DISPLAY=:7\0"s},
+        {"201", "plasmashell", "DISPLAY=:3.0\0"s}, // the same display, another screen number
+        {"202", "caja", "HOME=/h\0"s},             // no display at all
+    };
+    for (const auto& f : fakes)
+    {
+        const std::string dir = proc / f.pid;
+        mkdir(dir.c_str(), 0755);
+        std::ofstream(dir + "/comm") << f.comm << "\n";
+        std::ofstream(dir + "/cmdline", std::ios::binary) << f.comm << '\0';
+        std::ofstream(dir + "/environ", std::ios::binary) << f.environ;
+    }
+    const ProcessScan onThree = ScanProcesses(proc.Path(), getuid(), {"DISPLAY", ":3"});
+    EXPECT_FALSE(onThree.xfdesktop);
+    EXPECT_TRUE(onThree.plasmashell);
+    EXPECT_FALSE(onThree.mate);
+
+    const ProcessScan unfiltered = ScanProcesses(proc.Path(), getuid());
+    EXPECT_TRUE(unfiltered.xfdesktop && unfiltered.plasmashell && unfiltered.mate);
+}
