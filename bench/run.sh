@@ -8,7 +8,9 @@
 # command, default 15), BENCH_CHANGES (changes for the leak check, default 10000),
 # BENCH_IDLE_SECONDS (idle measurement, default 60), BENCH_KEEP=1 keeps the work folder.
 set -euo pipefail
-
+# Bash reads a script as it runs: all of it sits in one block, so that editing this file
+# during a run cannot break the run.
+{
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 build=${BENCH_BUILD:-$repo/build-bench}
@@ -315,8 +317,11 @@ fi
 
 # --- target 4: 10,000 changes -----------------------------------------------------------------
 log "leak check: $changes changes through the X root backend"
-"$tools/bench_apply_loop" "$work/loop/small.jpg" "$changes" "$((changes / 10 > 0 ? changes / 10 : 1))" \
-    >"$work/loop.txt"
+if ! "$tools/bench_apply_loop" "$work/loop/small.jpg" "$changes" \
+    "$((changes / 10 > 0 ? changes / 10 : 1))" >"$work/loop.txt"; then
+    log "ERROR: the change loop failed"
+    failures=$((failures + 1))
+fi
 read -r loop_first_rss loop_first_pixmaps < <(awk 'NR==2 {print $2, $4}' "$work/loop.txt")
 read -r loop_last_rss loop_last_pixmaps < <(awk 'END {print $2, $4}' "$work/loop.txt")
 loop_max_pixmaps=$(awk 'NR>1 && $4>m {m=$4} END {print m}' "$work/loop.txt")
@@ -363,3 +368,5 @@ if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed: see the messages above."
     exit 1
 fi
+exit 0
+}

@@ -21,7 +21,8 @@ inline bool QueryServerResources(Display* display, ServerResources& out)
         return false;
     XResClient* clients = nullptr;
     int count = 0;
-    if (XResQueryClients(display, &count, &clients) != Success)
+    // These calls return a nonzero Status on success, unlike the protocol's Success (0).
+    if (!XResQueryClients(display, &count, &clients))
         return false;
     const Atom pixmapAtom = XInternAtom(display, "PIXMAP", False);
     out = ServerResources{};
@@ -30,8 +31,7 @@ inline bool QueryServerResources(Display* display, ServerResources& out)
     {
         XResType* types = nullptr;
         int typeCount = 0;
-        if (XResQueryClientResources(display, clients[i].resource_base, &typeCount, &types) ==
-            Success)
+        if (XResQueryClientResources(display, clients[i].resource_base, &typeCount, &types))
         {
             for (int t = 0; t < typeCount; ++t)
                 if (types[t].resource_type == pixmapAtom)
