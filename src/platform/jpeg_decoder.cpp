@@ -3,8 +3,11 @@
 #include "platform/cover_geometry.h"
 #include "platform/picture_format.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <functional>
+#include <jerror.h>
 #include <jpeglib.h>
 #include <vector>
 
@@ -53,6 +56,69 @@ struct Decompressor
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 };
+
+// Reads the file through a 64 KiB buffer instead of jpeg_stdio_src's 4 KiB: a sixteenth of
+// the reads, and libjpeg-turbo's fast Huffman path, which needs a run of buffered bytes,
+// is taken almost everywhere. End of file behaves as in jpeg_stdio_src: an empty file is an
+// error, a truncated one a warning (which fails the decode here) followed by a fake EOI.
+struct FileSource
+{
+    jpeg_source_mgr base{};
+    std::FILE* file = nullptr;
+    bool startOfFile = true;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(64 * 1024);
+
+    explicit FileSource(std::FILE* f) : file(f)
+    {
+        base.init_source = [](j_decompress_ptr cinfo) { Of(cinfo).startOfFile = true; };
+        base.fill_input_buffer = Fill;
+        base.skip_input_data = Skip;
+        base.resync_to_restart = jpeg_resync_to_restart;
+        base.term_source = [](j_decompress_ptr) {};
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    static FileSource& Of(j_decompress_ptr cinfo)
+    {
+        return *reinterpret_cast<FileSource*>(cinfo->src);
+    }
+
+    static boolean Fill(j_decompress_ptr cinfo)
+    {
+        FileSource& self = Of(cinfo);
+        std::size_t got = std::fread(self.buffer.data(), 1, self.buffer.size(), self.file);
+        if (got == 0)
+        {
+            if (self.startOfFile)
+                ERREXIT(cinfo, JERR_INPUT_EMPTY);
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            self.buffer[0] = 0xFF;
+            self.buffer[1] = JPEG_EOI;
+            got = 2;
+        }
+        self.base.next_input_byte = self.buffer.data();
+        self.base.bytes_in_buffer = got;
+        self.startOfFile = false;
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr cinfo, long count)
+    {
+        jpeg_source_mgr& src = *cinfo->src;
+        while (count > static_cast<long>(src.bytes_in_buffer))
+        {
+            count -= static_cast<long>(src.bytes_in_buffer);
+            Fill(cinfo);
+        }
+        if (count > 0)
+        {
+            src.next_input_byte += count;
+            src.bytes_in_buffer -= static_cast<std::size_t>(count);
+        }
+    }
+};
+static_assert(offsetof(FileSource, base) == 0, "libjpeg sees the source manager at the start");
 
 // Adobe's CMYK JPEGs store inverted values (255 = no ink); others store plain ink amounts.
 void CmykRowToRgb(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* rgb)
@@ -112,11 +178,20 @@ bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& att
             int unwanted = 1;
             while (y + unwanted < height && !receiver.Wants(y + unwanted))
                 ++unwanted;
-            jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(unwanted));
-            continue;
+            // Skipping through the last row makes libjpeg-turbo mark the image finished without
+            // reading the rest of the data, and a file damaged there would pass: the last row
+            // is always read.
+            unwanted = std::min(unwanted, height - 1 - y);
+            if (unwanted > 0)
+            {
+                jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(unwanted));
+                continue;
+            }
         }
         JSAMPROW rowPointer = row.data();
         jpeg_read_scanlines(&cinfo, &rowPointer, 1);
+        if (!receiver.Wants(y))
+            continue;
         if (cmyk)
             CmykRowToRgb(row.data(), width, inverted, rgbRow.data());
         receiver.Take(y, cmyk ? rgbRow.data() : row.data());
@@ -175,13 +250,15 @@ JpegHeader ReadJpegHeader(std::FILE* file)
 
 DecodeResult DecodeJpeg(std::FILE* file, int coverWidth, int coverHeight)
 {
-    return Decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, coverWidth,
+    FileSource source(file);
+    return Decode([&source](j_decompress_ptr cinfo) { cinfo->src = &source.base; }, coverWidth,
                   coverHeight);
 }
 
 std::string StreamJpeg(std::FILE* file, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
 {
-    return Stream([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, coverWidth,
+    FileSource source(file);
+    return Stream([&source](j_decompress_ptr cinfo) { cinfo->src = &source.base; }, coverWidth,
                   coverHeight, receiver);
 }
 

@@ -1,0 +1,129 @@
+#include "platform/cover_scaler.h"
+#include "platform/picture_stream.h"
+#include "support/test_pictures.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+using test_pictures::Rgb;
+
+// Records which rows arrive, wanting only those `wanted` says.
+class RowRecorder : public RgbRowReceiver
+{
+  public:
+    explicit RowRecorder(std::function<bool(int)> wanted) : m_wanted(std::move(wanted)) {}
+
+    void Start(int width, int height) override
+    {
+        this->width = width;
+        this->height = height;
+    }
+    bool Wants(int y) const override { return m_wanted(y); }
+    void Take(int y, const std::uint8_t* rgb) override
+    {
+        rows.push_back(y);
+        firstPixels.push_back({rgb[0], rgb[1], rgb[2]});
+    }
+
+    int width = 0;
+    int height = 0;
+    std::vector<int> rows;
+    std::vector<Rgb> firstPixels;
+
+  private:
+    std::function<bool(int)> m_wanted;
+};
+
+std::string WriteFile(const TempDir& dir, const std::string& name,
+                      const std::vector<std::uint8_t>& bytes)
+{
+    return dir.File(name, std::string(bytes.begin(), bytes.end()));
+}
+
+Rgb ByRow(int, int y)
+{
+    return {static_cast<std::uint8_t>(y * 2), 100, static_cast<std::uint8_t>(255 - y * 2)};
+}
+
+TEST(PictureStream, DamageInRowsNobodyWantsStillFailsTheDecode)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> jpeg = test_pictures::Jpeg(
+        64, 128,
+        [](int x, int y) {
+            return Rgb{static_cast<std::uint8_t>(x * 4), 90, static_cast<std::uint8_t>(y * 2)};
+        });
+    struct Case
+    {
+        const char* name;
+        std::size_t keep; // bytes of the file that remain
+        bool ok;
+    };
+    const Case kCases[] = {{"whole", jpeg.size(), true},
+                           {"cut in the lower half", jpeg.size() * 3 / 4, false},
+                           {"cut just before the end marker", jpeg.size() - 8, false}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            WriteFile(dir, "p.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + c.keep));
+        // Only the top rows are wanted: the decoder skips the damaged part of the picture.
+        RowRecorder top([](int y) { return y < 8; });
+        const std::string error = StreamPictureFile(path, 0, 0, top);
+        EXPECT_EQ(c.ok, error.empty()) << error;
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), top.rows);
+    }
+}
+
+TEST(PictureStream, DeliversOnlyWantedRowsTopFirstInEitherFormat)
+{
+    TempDir dir;
+    const std::string bmp = WriteFile(dir, "p.bmp", test_pictures::Bmp24(6, 40, ByRow));
+    const std::string jpeg = WriteFile(dir, "p.jpg", test_pictures::Jpeg(16, 40, ByRow));
+    for (const std::string& path : {bmp, jpeg})
+    {
+        SCOPED_TRACE(path);
+        RowRecorder odd([](int y) { return y % 2 == 1 && y < 30; });
+        const std::string error = StreamPictureFile(path, 0, 0, odd);
+        ASSERT_TRUE(error.empty()) << error;
+        EXPECT_EQ(40, odd.height);
+        std::vector<int> want;
+        for (int y = 1; y < 30; y += 2)
+            want.push_back(y);
+        EXPECT_EQ(want, odd.rows);
+        // The bottom-up BMP's rows come out the right way up.
+        for (std::size_t i = 0; i < odd.rows.size(); ++i)
+        {
+            const Rgb expected = ByRow(0, odd.rows[i]);
+            EXPECT_NEAR(expected.r, odd.firstPixels[i].r, 8) << "row " << odd.rows[i];
+            EXPECT_NEAR(expected.b, odd.firstPixels[i].b, 8) << "row " << odd.rows[i];
+        }
+    }
+}
+
+TEST(CoverRowScaler, WantsOnlyTheRowsOfTheCentredCropAndFinishesEveryRow)
+{
+    // A tall 10x400 picture covering a 10x100 target keeps its middle 100 rows.
+    int finished = 0;
+    CoverRowScaler scaler(10, 100, [&](int y, const std::uint8_t*) { EXPECT_EQ(finished++, y); });
+    scaler.Start(10, 400);
+    int firstWanted = -1, lastWanted = -1;
+    const std::vector<std::uint8_t> row(10 * 3, 77);
+    for (int y = 0; y < 400; ++y)
+    {
+        if (!scaler.Wants(y))
+            continue;
+        if (firstWanted < 0)
+            firstWanted = y;
+        lastWanted = y;
+        scaler.Take(y, row.data());
+    }
+    EXPECT_EQ(150, firstWanted);
+    EXPECT_EQ(249, lastWanted);
+    EXPECT_EQ(100, finished);
+}
+} // namespace
