@@ -1,0 +1,235 @@
+// Files people really keep in picture folders, beyond what picture_check_test covers: camera
+// files cut short, devices and FIFOs behind picture names, and headers that claim absurd sizes.
+// Each check runs in a child process with a deadline, so a check that blocks fails the test
+// instead of hanging it.
+
+#include "platform/bmp_decoder.h"
+#include "platform/jpeg_decoder.h"
+#include "platform/picture_check.h"
+#include "platform/picture_decoder.h"
+#include "support/test_pictures.h"
+#include "temp_dir.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using test_pictures::Rgb;
+
+namespace
+{
+constexpr unsigned kChildDeadlineSeconds = 20; // a safety bound, not a speed requirement
+
+// Runs `body` in a child; returns its exit code, or 128 + signal when it was killed (SIGALRM
+// when it blocked past the deadline, SIGABRT when it crashed).
+int InChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        alarm(kChildDeadlineSeconds);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// The check's code as an exit status: 100 when the file was accepted.
+int CheckCode(const std::string& path)
+{
+    const WallpaperResult result = CheckPictureFile(path);
+    return result.ok ? 100 : result.code;
+}
+
+std::vector<std::uint8_t> Photo()
+{
+    // Busy enough that the scan data, not the tables, makes up most of the file.
+    return test_pictures::Jpeg(320, 240,
+                               [](int x, int y)
+                               {
+                                   return Rgb{static_cast<std::uint8_t>(x * 7 ^ y * 3),
+                                              static_cast<std::uint8_t>(y * 5 + x), 90};
+                               });
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    ASSERT_TRUE(test_pictures::WriteFile(path, bytes)) << path;
+}
+
+TEST(HostilePicture, DevicesAndFifosBehindPictureNamesAreRefusedWithoutBlocking)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        const char* linkTarget; // null: a FIFO made in place
+    };
+    const Case kCases[] = {
+        {"zero.jpg", "/dev/zero"}, {"null.bmp", "/dev/null"}, {"random.jpg", "/dev/urandom"},
+        {"fifo.jpg", nullptr},     {"fifo.bmp", nullptr},     {"link-to-fifo.jpg", "fifo.jpg"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        if (c.linkTarget)
+            ASSERT_EQ(0, symlink(c.linkTarget, path.c_str()));
+        else
+            ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
+        EXPECT_EQ(0, InChild([&] { return CheckCode(path); }));
+    }
+}
+
+TEST(HostilePicture, CameraFileCutShortPassesTheHeaderCheckButNeverDecodes)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> photo = Photo();
+    // Where a full card or a pulled cable cuts the file: inside the scan, or just before EOI.
+    const std::size_t kCuts[] = {photo.size() / 3, photo.size() / 2, photo.size() - 40,
+                                 photo.size() - 2};
+    ASSERT_TRUE(DecodeJpeg(photo.data(), photo.size(), 0, 0).ok);
+    for (std::size_t cut : kCuts)
+    {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(photo.size()));
+        const std::string path = dir / ("cut" + std::to_string(cut) + ".jpg");
+        WriteBytes(path, std::vector<std::uint8_t>(photo.begin(), photo.begin() + cut));
+        // The headers are intact, so the quick check lets it through ...
+        EXPECT_EQ(100, InChild([&] { return CheckCode(path); }));
+        // ... and the decode, at full size and reduced for a monitor, refuses it.
+        for (const auto& [w, h] : {std::pair{0, 0}, std::pair{24, 16}})
+        {
+            const DecodeResult result = DecodePictureFile(path, w, h);
+            EXPECT_FALSE(result.ok) << w << "x" << h;
+            EXPECT_NE(std::string::npos, result.error.find("JPEG")) << result.error;
+        }
+    }
+}
+
+void SetLe32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void SetJpegSize(std::vector<std::uint8_t>& file, int width, int height)
+{
+    for (std::size_t i = 2; i + 8 < file.size(); ++i)
+    {
+        if (file[i] == 0xFF && file[i + 1] == 0xC0)
+        {
+            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            file[i + 6] = static_cast<std::uint8_t>(height);
+            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            file[i + 8] = static_cast<std::uint8_t>(width);
+            return;
+        }
+    }
+    FAIL() << "no SOF0 marker";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitWorks = false; // the sanitizer reserves terabytes of address space
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+
+TEST(HostilePicture, HugeSizeClaimsAreRefusedBeforeAnythingThatSizeIsAllocated)
+{
+    TempDir dir;
+    std::vector<std::uint8_t> bmp = test_pictures::Bmp24(8, 8,
+                                                         [](int, int) {
+                                                             return Rgb{1, 2, 3};
+                                                         });
+    SetLe32(bmp, 18, 60000);
+    SetLe32(bmp, 22, 60000);
+    std::vector<std::uint8_t> jpeg = Photo();
+    SetJpegSize(jpeg, 60000, 60000);
+    // Within the size limit but far beyond the data: a full-size decode would need 4 GB.
+    std::vector<std::uint8_t> bigJpeg = Photo();
+    SetJpegSize(bigJpeg, 40000, 30000);
+    const std::string bmpPath = dir / "huge.bmp";
+    const std::string jpegPath = dir / "huge.jpg";
+    const std::string bigJpegPath = dir / "big-claim.jpg";
+    WriteBytes(bmpPath, bmp);
+    WriteBytes(jpegPath, jpeg);
+    WriteBytes(bigJpegPath, bigJpeg);
+
+    // 256 MB of address space: a 60000 x 60000 RGB buffer (10.8 GB) cannot be had, so an
+    // attempt would end the child with std::bad_alloc instead of a clean refusal.
+    const rlim_t kLimit = rlim_t{256} << 20;
+    struct Case
+    {
+        const std::string* path;
+        bool checkRefuses; // the 40000 x 30000 claim is a sane size: only its data is missing
+    };
+    const Case kCases[] = {{&bmpPath, true}, {&jpegPath, true}, {&bigJpegPath, false}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(*c.path);
+        const int outcome = InChild(
+            [&]
+            {
+                if (kAddressLimitWorks)
+                {
+                    const rlimit limit{kLimit, kLimit};
+                    if (setrlimit(RLIMIT_AS, &limit) != 0)
+                        return 90;
+                }
+                const int code = CheckCode(*c.path);
+                if (c.checkRefuses && code != 0)
+                    return 91;
+                if (DecodePictureFile(*c.path, 0, 0).ok ||
+                    DecodePictureFile(*c.path, 1920, 1080).ok)
+                    return 92;
+                return 0;
+            });
+        EXPECT_EQ(0, outcome) << "90: no limit, 91: check passed, 92: decoded, 134: aborted";
+    }
+}
+
+TEST(HostilePicture, BitmapsWithBrokenLayoutFailTheCheckWithCodeZero)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> good =
+        test_pictures::Bmp24(6, 4,
+                             [](int x, int) {
+                                 return Rgb{static_cast<std::uint8_t>(x), 0, 0};
+                             });
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        int wantCode; // 100: accepted
+    };
+    const Case kCases[] = {
+        {"offset-past-end.bmp", [](auto& f) { SetLe32(f, 10, 0xFFFFFFF0u); }, 0},
+        {"offset-into-header.bmp", [](auto& f) { SetLe32(f, 10, 2); }, 0},
+        {"most-negative-height.bmp", [](auto& f) { SetLe32(f, 22, 0x80000000u); }, 0},
+        {"negative-width.bmp", [](auto& f) { SetLe32(f, 18, 0xFFFFFFFAu); }, 0},
+        // A negative height is a legal top-down bitmap.
+        {"top-down.bmp", [](auto& f) { SetLe32(f, 22, static_cast<std::uint32_t>(-4)); }, 100},
+        {"only-the-magic.bmp", [](auto& f) { f.resize(2); }, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> file = good;
+        c.damage(file);
+        const std::string path = dir / c.name;
+        WriteBytes(path, file);
+        EXPECT_EQ(c.wantCode, InChild([&] { return CheckCode(path); }));
+        EXPECT_EQ(c.wantCode == 100, DecodePictureFile(path, 0, 0).ok);
+    }
+}
+} // namespace
