@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A long run of `zelk -t 1`: one change a second for ZELK_LONG_MINUTES minutes (default 10).
+# After the first minute nothing may grow: resident memory stays within noise, the number of
+# open file descriptors and of X clients stays the same, exactly one client keeps a
+# screen-sized pixmap (the retained root pixmap), and the changes go on, each publishing a new
+# root pixmap without a failure box.
+# Run with: ctest --test-dir build -L long --output-on-failure
+# For hours: ZELK_LONG_MINUTES=240 ctest --test-dir build -L long --timeout 0
+# shellcheck source=tests/e2e/lib.sh
+source "$ZELK_TEST_LIB"
+
+minutes=${ZELK_LONG_MINUTES:-10}
+[ "$minutes" -ge 2 ] || fail "ZELK_LONG_MINUTES must be at least 2"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Resident memory may move this much after the first minute (allocator and toolkit caches).
+readonly RSS_NOISE_KB=2048
+readonly SAMPLE_SECONDS=30
+
+pictures=$(make_folder pictures)
+# Pictures of different sizes and formats, so buffers of every size come and go.
+make_picture "$pictures/a.jpg" '#c03020' 1920x1080
+make_picture "$pictures/b.jpg" '#20c030' 640x480
+make_picture "$pictures/c.bmp" '#3020c0' 800x600
+make_picture "$pictures/d.jpg" '#c0c020' 4000x3000
+make_picture "$pictures/e.bmp" '#20c0c0' 300x900
+
+read -r screen_w screen_h < <(screen_size)
+screen_bytes=$((screen_w * screen_h * 4))
+
+# Our own bound instead of start_zelk's (which is for short runs).
+timeout -k 5 $((minutes * 60 + 120)) "$ZELK_BIN" -t 1 -f "$pictures" &
+ZELK_WRAPPER=$!
+OWNED_PIDS+=("$ZELK_WRAPPER")
+ZELK_PID=
+for _ in $(seq 100); do
+    ZELK_PID=$(pgrep -P "$ZELK_WRAPPER" || true)
+    [ -z "$ZELK_PID" ] || break
+    sleep 0.1
+done
+[ -n "$ZELK_PID" ] || fail "zelk did not start"
+OWNED_PIDS+=("$ZELK_PID")
+wait_window Zelk >/dev/null
+
+# Every publication of a root pixmap, as it happens.
+spy_log=$TEST_ROOT/rootpmap.log
+xprop -root -spy _XROOTPMAP_ID >"$spy_log" 2>/dev/null &
+OWNED_PIDS+=($!)
+
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$ZELK_PID/status"; }
+fd_count() { find "/proc/$ZELK_PID/fd" -mindepth 1 -maxdepth 1 | wc -l; }
+xres() { python3 -I "$here/xres_summary.py" "$screen_bytes"; }
+field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+
+samples=$TEST_ROOT/samples
+start=$SECONDS
+first_rss= first_fds= first_clients=
+while [ $((SECONDS - start)) -lt $((minutes * 60)) ]; do
+    sleep "$SAMPLE_SECONDS"
+    kill -0 "$ZELK_PID" 2>/dev/null || fail "zelk ended during the run"
+    box=$(xdotool search --onlyvisible --name '^(Fehler Nummer: [0-9]+|oO|Zelk Warnung)$' \
+        2>/dev/null | head -n 1) || true # none found is the good case
+    [ -z "$box" ] || fail "a change failed: box \"$(xdotool getwindowname "$box")\""
+    rss=$(rss_kb)
+    fds=$(fd_count)
+    server=$(xres)
+    clients=$(field clients "$server")
+    big=$(field big_pixmap_clients "$server")
+    changes=$(grep -c 'pixmap id' "$spy_log" || true)
+    elapsed=$((SECONDS - start))
+    echo "$elapsed s: rss ${rss} kB, fds $fds, $server, root pixmaps published $changes" |
+        tee -a "$samples"
+    [ "$big" -eq 1 ] || fail "$big clients hold a screen-sized pixmap, expected exactly 1"
+    [ "$changes" -gt "${last_changes:-0}" ] ||
+        fail "no root pixmap was published in the last $SAMPLE_SECONDS s: the timer stopped"
+    last_changes=$changes
+    if [ -z "$first_rss" ] && [ "$elapsed" -ge 60 ]; then
+        first_rss=$rss first_fds=$fds first_clients=$clients
+        continue
+    fi
+    [ -n "$first_rss" ] || continue
+    [ $((rss - first_rss)) -le "$RSS_NOISE_KB" ] ||
+        fail "resident memory grew from $first_rss kB to $rss kB after the first minute"
+    [ "$fds" -le "$first_fds" ] || fail "open file descriptors grew from $first_fds to $fds"
+    [ "$clients" -le "$first_clients" ] || fail "X clients grew from $first_clients to $clients"
+done
+
+kill -TERM "$ZELK_PID"
+deadline=$((SECONDS + WAIT_LIMIT))
+while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "zelk did not end on SIGTERM"
+    sleep 0.1
+done
+ZELK_STATUS=0
+wait "$ZELK_WRAPPER" || ZELK_STATUS=$?
+expect_exit_code 0 "SIGTERM after the long run"
+
+# Every change published a new pixmap: no id twice in a row.
+mapfile -t ids < <(sed -n 's/.*pixmap id # \(0x[0-9a-f]*\).*/\1/p' "$spy_log")
+for i in $(seq 1 $((${#ids[@]} - 1))); do
+    [ "${ids[i]}" != "${ids[i - 1]}" ] || fail "change $i published the same pixmap ${ids[i]} again"
+done
+expect_root_pixmap
+note "${#ids[@]} changes in $minutes minutes; memory, descriptors and X resources stayed flat"
+note "passed"
