@@ -14,6 +14,7 @@
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
 
@@ -95,7 +96,13 @@ bool MyApp::OnInit()
 
 int MyApp::OnExit()
 {
-    delete Settings;
+    {
+        // Every write was flushed at once and a failed one got our warning box. A flush that
+        // fails again here (the settings file is a directory, say) must not open the toolkit's
+        // error dialog on the way out, where nothing answers it and the exit hangs.
+        wxLogNull quiet;
+        delete Settings;
+    }
     Settings = nullptr;
     return wxApp::OnExit();
 }
