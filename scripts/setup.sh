@@ -24,6 +24,7 @@ desktop_packages=(
 # Tools for the benchmarks, packaging and reliability checks.
 extra_packages=(
     dpkg-dev desktop-file-utils man-db groff-base
+    clang libclang-rt-14-dev
 )
 
 wanted=("${build_packages[@]}" "${test_packages[@]}" "${desktop_packages[@]}" "${extra_packages[@]}")
