@@ -79,6 +79,19 @@ CoverRowScaler::AxisFilter CoverRowScaler::MakeAxisFilter(double cropStart, doub
     return f;
 }
 
+int CoverRowScaler::IdentityOffset(const AxisFilter& filter)
+{
+    const int length = static_cast<int>(filter.first.size());
+    for (int i = 0; i < length; ++i)
+    {
+        const int first = filter.first[i];
+        if (filter.count[i] != 1 || filter.weight[first] != kWeightOne ||
+            filter.source[first] != filter.source[filter.first[0]] + i)
+            return -1;
+    }
+    return length > 0 ? filter.source[filter.first[0]] : -1;
+}
+
 CoverRowScaler::CoverRowScaler(int targetWidth, int targetHeight, RgbRowSink sink)
     : m_targetWidth(std::max(0, targetWidth)), m_targetHeight(std::max(0, targetHeight)),
       m_sink(std::move(sink))
@@ -102,6 +115,8 @@ void CoverRowScaler::StartCrop(int width, int height, const CropRect& crop)
     }
     m_columns = MakeAxisFilter(crop.x, crop.width, width, m_targetWidth);
     m_rows = MakeAxisFilter(crop.y, crop.height, height, m_targetHeight);
+    m_copyColumn = IdentityOffset(m_columns);
+    m_copyRow = m_copyColumn < 0 ? -1 : IdentityOffset(m_rows);
 
     // Each destination row reads a contiguous run of source rows, and the runs move down
     // with the rows: keeping the last `longest run` source rows is enough.
@@ -134,6 +149,12 @@ void CoverRowScaler::Take(int y, const std::uint8_t* rgb)
 {
     if (!Wants(y) || m_nextRow >= m_targetHeight)
         return;
+    if (m_copyRow >= 0)
+    {
+        // A picture the size of the target: the weights would reproduce each row exactly.
+        m_sink(m_nextRow++, rgb + static_cast<std::size_t>(m_copyColumn) * 3);
+        return;
+    }
     std::uint32_t* scaled =
         m_ring.data() + static_cast<std::size_t>(y % m_ringRows) * m_targetWidth * 3;
     constexpr std::uint32_t kRound = 1u << (kHorizontalShift - 1);

@@ -42,6 +42,9 @@ class CoverRowScaler : public RgbRowReceiver
 
     static AxisFilter MakeAxisFilter(double cropStart, double cropLength, int sourceLength,
                                      int targetLength);
+    // The first source sample when every destination sample is exactly one source sample
+    // (a picture as large as the target, or a crop of it); -1 otherwise.
+    static int IdentityOffset(const AxisFilter& filter);
     void Emit(int y);
 
     int m_targetWidth;
@@ -56,6 +59,8 @@ class CoverRowScaler : public RgbRowReceiver
     std::vector<std::uint32_t> m_sum;  // one destination row being summed
     std::vector<std::uint8_t> m_out;   // one finished destination row
     int m_nextRow = 0;                 // next destination row to finish
+    int m_copyColumn = -1; // with m_copyRow >= 0: rows pass through unscaled, from this column
+    int m_copyRow = -1;
 };
 
 /// Resamples the `crop` part of a whole picture to targetWidth x targetHeight and hands each

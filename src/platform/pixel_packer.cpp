@@ -1,5 +1,7 @@
 #include "platform/pixel_packer.h"
 
+#include <cstring>
+
 namespace
 {
 // Lowest set bit and run length of a mask; bits = 0 when the mask is not one run of bits.
@@ -19,6 +21,17 @@ void DescribeMask(std::uint32_t mask, int& shift, int& bits)
     }
     if (run != 0)
         bits = 0;
+}
+
+// The shift that puts a byte at memory position `byte` (0..3) of a 32-bit word stored in the
+// host's byte order.
+constexpr int WordShift(int byte)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return 8 * (3 - byte);
+#else
+    return 8 * byte;
+#endif
 }
 
 // Byte index, within a 32-bit pixel, of an 8-bit channel at `shift`; -1 if not byte aligned.
@@ -70,12 +83,16 @@ void PixelPacker::PackRow(const std::uint8_t* rgb, int count, std::uint8_t* out)
 {
     if (m_fastRed >= 0 && m_fastGreen >= 0 && m_fastBlue >= 0)
     {
+        // Build each pixel as a word and store it whole.
+        const int redShift = WordShift(m_fastRed);
+        const int greenShift = WordShift(m_fastGreen);
+        const int blueShift = WordShift(m_fastBlue);
         for (int i = 0; i < count; ++i, rgb += 3, out += 4)
         {
-            out[0] = out[1] = out[2] = out[3] = 0;
-            out[m_fastRed] = rgb[0];
-            out[m_fastGreen] = rgb[1];
-            out[m_fastBlue] = rgb[2];
+            const std::uint32_t pixel = std::uint32_t{rgb[0]} << redShift |
+                                        std::uint32_t{rgb[1]} << greenShift |
+                                        std::uint32_t{rgb[2]} << blueShift;
+            std::memcpy(out, &pixel, sizeof pixel);
         }
         return;
     }

@@ -3,6 +3,7 @@
 #include "support/test_pictures.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -127,3 +128,27 @@ TEST(CoverRowScaler, WantsOnlyTheRowsOfTheCentredCropAndFinishesEveryRow)
     EXPECT_EQ(100, finished);
 }
 } // namespace
+
+TEST(CoverRowScaler, PassesRowsOfAPictureTheTargetsSizeThroughUnchanged)
+{
+    // 10x10 exactly, and 12x10 whose centred 10x10 crop starts at column 1.
+    for (const int width : {10, 12})
+    {
+        SCOPED_TRACE(width);
+        const int offset = (width - 10) / 2;
+        RgbImage picture;
+        picture.width = width;
+        picture.height = 10;
+        for (int i = 0; i < width * 10 * 3; ++i)
+            picture.pixels.push_back(static_cast<std::uint8_t>(i * 7));
+        int rows = 0;
+        ScaleCrop(picture, CoverCrop(width, 10, 10, 10), 10, 10,
+                  [&](int y, const std::uint8_t* rgb)
+                  {
+                      ++rows;
+                      const std::uint8_t* source = picture.Row(y) + offset * 3;
+                      EXPECT_TRUE(std::equal(rgb, rgb + 30, source)) << "row " << y;
+                  });
+        EXPECT_EQ(10, rows);
+    }
+}
