@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A long run of `zelk -t 1`: one change a second for ZELK_LONG_MINUTES minutes (default 10).
 # After the first minute nothing may grow: resident memory stays within noise, the number of
-# open file descriptors and of X clients stays the same, exactly one client keeps a
-# screen-sized pixmap (the retained root pixmap), and the changes go on, each publishing a new
-# root pixmap without a failure box.
+# open file descriptors, of X clients and of pixmap bytes in the server stays the same, the
+# root window advertises exactly one live screen-sized pixmap, and the changes go on, each
+# publishing a new root pixmap without a failure box.
 # Run with: ctest --test-dir build -L long --output-on-failure
 # For hours: ZELK_LONG_MINUTES=240 ctest --test-dir build -L long --timeout 0
 # shellcheck source=tests/e2e/lib.sh
@@ -25,7 +25,27 @@ make_picture "$pictures/d.jpg" '#c0c020' 4000x3000
 make_picture "$pictures/e.bmp" '#20c0c0' 300x900
 
 read -r screen_w screen_h < <(screen_size)
+# Pixmap bytes may move by less than one screen-sized pixmap: a leaked root pixmap is a whole
+# one. (X-Resource divides a pixmap's bytes among its references, so the root pixmap, also the
+# root window's background, never shows at full size.)
 screen_bytes=$((screen_w * screen_h * 4))
+
+# The root window names one live, screen-sized pixmap. A change between reading the property
+# and asking for the pixmap frees it, so a miss is tried again.
+check_root_pixmap()
+{
+    local id size
+    for _ in 1 2 3 4 5; do
+        id=$(root_property _XROOTPMAP_ID)
+        if [ -n "$id" ] && [ "$id" = "$(root_property ESETROOT_PMAP_ID)" ] &&
+            size=$("${XQUERY[@]}" pixmap-size "$id" 2>/dev/null) &&
+            [ "$size" = "${screen_w}x$screen_h" ]; then
+            return 0
+        fi
+        sleep 0.3
+    done
+    fail "the root window does not name one live screen-sized pixmap (last: ${id:-none} ${size:-})"
+}
 
 # Our own bound instead of start_zelk's (which is for short runs).
 timeout -k 5 $((minutes * 60 + 120)) "$ZELK_BIN" -t 1 -f "$pictures" &
@@ -41,9 +61,15 @@ done
 OWNED_PIDS+=("$ZELK_PID")
 wait_window Zelk >/dev/null
 
-# Every publication of a root pixmap, as it happens.
+# Every publication of a root pixmap, as it happens. xprop gives up on a property whose name
+# the server does not know yet, so it starts after the first change.
 spy_log=$TEST_ROOT/rootpmap.log
-xprop -root -spy _XROOTPMAP_ID >"$spy_log" 2>/dev/null &
+for _ in $(seq 100); do
+    [ -z "$(root_property _XROOTPMAP_ID)" ] || break
+    sleep 0.1
+done
+check_root_pixmap
+stdbuf -oL xprop -root -spy _XROOTPMAP_ID >"$spy_log" 2>/dev/null &
 OWNED_PIDS+=($!)
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$ZELK_PID/status"; }
@@ -64,17 +90,17 @@ while [ $((SECONDS - start)) -lt $((minutes * 60)) ]; do
     fds=$(fd_count)
     server=$(xres)
     clients=$(field clients "$server")
-    big=$(field big_pixmap_clients "$server")
+    pixmap_bytes=$(field pixmap_bytes "$server")
     changes=$(grep -c 'pixmap id' "$spy_log" || true)
     elapsed=$((SECONDS - start))
     echo "$elapsed s: rss ${rss} kB, fds $fds, $server, root pixmaps published $changes" |
         tee -a "$samples"
-    [ "$big" -eq 1 ] || fail "$big clients hold a screen-sized pixmap, expected exactly 1"
+    check_root_pixmap
     [ "$changes" -gt "${last_changes:-0}" ] ||
         fail "no root pixmap was published in the last $SAMPLE_SECONDS s: the timer stopped"
     last_changes=$changes
     if [ -z "$first_rss" ] && [ "$elapsed" -ge 60 ]; then
-        first_rss=$rss first_fds=$fds first_clients=$clients
+        first_rss=$rss first_fds=$fds first_clients=$clients first_pixmap_bytes=$pixmap_bytes
         continue
     fi
     [ -n "$first_rss" ] || continue
@@ -82,6 +108,8 @@ while [ $((SECONDS - start)) -lt $((minutes * 60)) ]; do
         fail "resident memory grew from $first_rss kB to $rss kB after the first minute"
     [ "$fds" -le "$first_fds" ] || fail "open file descriptors grew from $first_fds to $fds"
     [ "$clients" -le "$first_clients" ] || fail "X clients grew from $first_clients to $clients"
+    [ $((pixmap_bytes - first_pixmap_bytes)) -lt "$screen_bytes" ] ||
+        fail "X server pixmaps grew from $first_pixmap_bytes to $pixmap_bytes bytes"
 done
 
 kill -TERM "$ZELK_PID"
@@ -99,6 +127,6 @@ mapfile -t ids < <(sed -n 's/.*pixmap id # \(0x[0-9a-f]*\).*/\1/p' "$spy_log")
 for i in $(seq 1 $((${#ids[@]} - 1))); do
     [ "${ids[i]}" != "${ids[i - 1]}" ] || fail "change $i published the same pixmap ${ids[i]} again"
 done
-expect_root_pixmap
+check_root_pixmap
 note "${#ids[@]} changes in $minutes minutes; memory, descriptors and X resources stayed flat"
 note "passed"

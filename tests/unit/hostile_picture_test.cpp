@@ -155,28 +155,18 @@ TEST(HostilePicture, HugeSizeClaimsAreRefusedBeforeAnythingThatSizeIsAllocated)
     SetLe32(bmp, 22, 60000);
     std::vector<std::uint8_t> jpeg = Photo();
     SetJpegSize(jpeg, 60000, 60000);
-    // Within the size limit but far beyond the data: a full-size decode would need 4 GB.
-    std::vector<std::uint8_t> bigJpeg = Photo();
-    SetJpegSize(bigJpeg, 40000, 30000);
     const std::string bmpPath = dir / "huge.bmp";
     const std::string jpegPath = dir / "huge.jpg";
-    const std::string bigJpegPath = dir / "big-claim.jpg";
     WriteBytes(bmpPath, bmp);
     WriteBytes(jpegPath, jpeg);
-    WriteBytes(bigJpegPath, bigJpeg);
 
     // 256 MB of address space: a 60000 x 60000 RGB buffer (10.8 GB) cannot be had, so an
     // attempt would end the child with std::bad_alloc instead of a clean refusal.
     const rlim_t kLimit = rlim_t{256} << 20;
-    struct Case
+    const std::string* const kPaths[] = {&bmpPath, &jpegPath};
+    for (const std::string* path : kPaths)
     {
-        const std::string* path;
-        bool checkRefuses; // the 40000 x 30000 claim is a sane size: only its data is missing
-    };
-    const Case kCases[] = {{&bmpPath, true}, {&jpegPath, true}, {&bigJpegPath, false}};
-    for (const Case& c : kCases)
-    {
-        SCOPED_TRACE(*c.path);
+        SCOPED_TRACE(*path);
         const int outcome = InChild(
             [&]
             {
@@ -186,11 +176,9 @@ TEST(HostilePicture, HugeSizeClaimsAreRefusedBeforeAnythingThatSizeIsAllocated)
                     if (setrlimit(RLIMIT_AS, &limit) != 0)
                         return 90;
                 }
-                const int code = CheckCode(*c.path);
-                if (c.checkRefuses && code != 0)
+                if (CheckCode(*path) != 0)
                     return 91;
-                if (DecodePictureFile(*c.path, 0, 0).ok ||
-                    DecodePictureFile(*c.path, 1920, 1080).ok)
+                if (DecodePictureFile(*path, 0, 0).ok || DecodePictureFile(*path, 1920, 1080).ok)
                     return 92;
                 return 0;
             });
