@@ -24,7 +24,7 @@ log() { printf 'bench: %s\n' "$*" >&2; }
 # --- what the bench needs ------------------------------------------------------------------
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev
     libxrandr-dev libjpeg62-turbo-dev libxres-dev xvfb x11-xserver-utils imagemagick python3
-    procps time hyperfine xwallpaper hsetroot feh variety dbus dbus-x11 util-linux)
+    procps time xwallpaper hsetroot feh variety dbus dbus-x11 util-linux trayer)
 missing=()
 for pkg in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
@@ -138,15 +138,11 @@ EOF
     fi
 }
 
-# Times commands with hyperfine and prints one median in milliseconds per command.
+# Times commands, interleaved round by round, and prints one median in milliseconds per
+# command. On a shared machine a burst of load then slows every contender of a round alike.
 median_ms() # COMMAND...
 {
-    local args=()
-    for c in "$@"; do args+=("$c"); done
-    hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/h.json" "${args[@]}" >/dev/null 2>&1
-    python3 -c 'import json,sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    print("%.1f" % (r["median"] * 1000))' "$work/h.json"
+    python3 "$here/interleave.py" "$runs" 2 "$@"
 }
 
 # Median peak resident memory (MiB) of a command over a few runs.
@@ -168,6 +164,15 @@ name, z, refname, ref, limit = sys.argv[1:]
 ratio = float(z) / float(ref)
 met = "yes" if ratio <= float(limit) else "NO"
 print("| %s | %s | %s %s | %.2f | <= %s | %s |" % (name, z, refname, ref, ratio, limit, met))' "$@")")
+}
+
+# NAME ZELK LIMIT: a target with an absolute limit.
+add_limit_row()
+{
+    rows+=("$(python3 -c 'import sys
+name, z, limit = sys.argv[1:]
+met = "yes" if float(z) <= float(limit) else "NO"
+print("| %s | %s | | | <= %s | %s |" % (name, z, limit, met))' "$@")")
 }
 
 # --- target 1 and 2: applying one picture ----------------------------------------------------
@@ -202,9 +207,9 @@ log "timing: 1920x1080 JPEG and BMP"
 mapfile -t t < <(median_ms "$(zelk_apply "$work/hdj")" "xwallpaper --zoom $work/hdj/hd.jpg" \
     "hsetroot -cover $work/hdj/hd.jpg" "feh --no-fehbg --bg-fill $work/hdj/hd.jpg" \
     "$(zelk_apply "$work/hdb")" "hsetroot -cover $work/hdb/hd.bmp" \
-    "feh --no-fehbg --bg-fill $work/hdb/hd.bmp")
+    "feh --no-fehbg --bg-fill $work/hdb/hd.bmp" "$zelk -e")
 hdj_zelk=${t[0]} hdj_xwp=${t[1]} hdj_hsr=${t[2]} hdj_feh=${t[3]}
-hdb_zelk=${t[4]} hdb_hsr=${t[5]} hdb_feh=${t[6]}
+hdb_zelk=${t[4]} hdb_hsr=${t[5]} hdb_feh=${t[6]} startup_zelk=${t[7]}
 
 # --- target 3: the picture list --------------------------------------------------------------
 log "timing: listing 100,000 files"
@@ -230,6 +235,7 @@ sample_process()
 {
     local pid=$1
     python3 - "$pid" <<'EOF'
+import os
 import sys
 pid = sys.argv[1]
 mem = {}
@@ -239,10 +245,12 @@ for line in open(f"/proc/{pid}/smaps_rollup"):
         mem[parts[0][:-1]] = int(parts[1])
 stat = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
 ticks = int(stat[11]) + int(stat[12])  # utime + stime
+# Every thread's sleeps that ended: the wake-ups of the whole process.
 switches = 0
-for line in open(f"/proc/{pid}/status"):
-    if line.startswith("voluntary_ctxt_switches:"):
-        switches = int(line.split()[1])
+for task in os.listdir(f"/proc/{pid}/task"):
+    for line in open(f"/proc/{pid}/task/{task}/status"):
+        if line.startswith("voluntary_ctxt_switches:"):
+            switches += int(line.split()[1])
 print(mem["Rss"], mem["Pss"], mem["Private_Clean"] + mem["Private_Dirty"], ticks, switches)
 EOF
 }
@@ -277,6 +285,12 @@ wait_for_pid() # FILE
     done
     return 1
 }
+
+# A system tray, so that both programs can hide in it as they would on a desktop (without
+# one, Zelk shows its window minimised instead).
+trayer --edge bottom --align right --widthtype pixel --width 200 >"$work/trayer.log" 2>&1 &
+pids+=($!)
+sleep 1
 
 log "idle: zelk hidden with the change timer running (${idle_seconds}s)"
 hsetroot -solid black >/dev/null 2>&1
@@ -335,6 +349,12 @@ add_row "3. list 100k files (ms)" "$list_zelk" "readdir floor" "$list_floor" 1.3
 if [ "$ref_rss" != 0 ]; then
     add_row "4. idle RSS (MiB)" "$zelk_rss" "$ref_name" "$ref_rss" 0.65
 fi
+add_limit_row "4. idle private memory (MiB)" "$zelk_private" 25
+add_limit_row "4. idle CPU (s per minute)" "$zelk_cpu" 0.02
+add_limit_row "4. idle wake-ups per minute (the tick: 60)" "$zelk_wakeups" 61
+add_limit_row "4. RSS growth over $changes changes (KiB)" "$((loop_last_rss - loop_first_rss))" 0
+add_limit_row "4. server pixmaps gained over $changes changes" \
+    "$((loop_max_pixmaps - loop_first_pixmaps))" 0
 add_row "5. -e on 10,000 pictures (ms)" "$many_zelk" feh "$many_feh" 0.9999
 
 echo
@@ -352,6 +372,7 @@ echo "| 24 MP JPEG peak RSS (MiB) | $big_zelk_rss | $big_xwp_rss | | |"
 echo "| 1920x1080 JPEG | $hdj_zelk | $hdj_xwp | $hdj_hsr | $hdj_feh |"
 echo "| 1920x1080 BMP | $hdb_zelk | | $hdb_hsr | $hdb_feh |"
 echo "| folder of 10,000 JPEGs (-e / --randomize) | $many_zelk | | | $many_feh |"
+echo "| zelk -e alone (start-up, no change) | $startup_zelk | | | |"
 echo
 echo "Listing 100,000 files ($floor_count pictures): floor $list_floor ms, zelk $list_zelk ms, find $list_find ms"
 echo
@@ -359,6 +380,7 @@ echo "Idle over ${idle_seconds}s (RSS / PSS / private MiB, CPU s per minute, vol
 echo "- zelk -m -t 3600:  $zelk_rss / $zelk_pss / $zelk_private, $zelk_cpu s, $zelk_wakeups"
 echo "- $ref_name:  $ref_rss / $ref_pss / $ref_private, $ref_cpu s, $ref_wakeups"
 echo "  limits for zelk: private <= 25 MiB, RSS <= 0.65 x the reference, CPU <= 0.02 s, wake-ups about 60 (one tick a second)"
+echo "  (private = Private_Clean + Private_Dirty: library pages no other process maps count too)"
 echo
 echo "$changes changes (X root backend, a 640x360 JPEG): RSS $loop_first_rss KiB after the first"\
     "sample, $loop_last_rss KiB at the end; server pixmaps $loop_first_pixmaps -> $loop_last_pixmaps"\
