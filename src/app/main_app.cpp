@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -32,7 +33,26 @@ void EndOnSignal(int)
 {
     QuitFromOutside();
 }
+
+// Blocks or unblocks SIGTERM, SIGINT and SIGHUP for the calling thread (and the threads it
+// starts afterwards).
+void HoldQuitSignals(bool hold)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&signals, signal);
+    pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+}
 } // namespace
+
+MyApp::MyApp()
+{
+    // Made before the toolkit starts. Until OnInit installs the handlers, a quit signal would
+    // kill the process (exit status 128 + signal) instead of ending it normally, so it is held
+    // back until then. The toolkit's threads inherit the mask and leave the signal to us.
+    HoldQuitSignals(true);
+}
 
 bool MyApp::OnInit()
 {
@@ -61,6 +81,7 @@ bool MyApp::OnInit()
     wxInitAllImageHandlers();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         SetSignalHandler(signal, EndOnSignal);
+    HoldQuitSignals(false); // one that came meanwhile is delivered now, to the handler
 
     const bool exitAtOnce = Options.Found(wxT("e"));
     if (!exitAtOnce)

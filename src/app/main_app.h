@@ -9,6 +9,7 @@ class MyFrame;
 class MyApp : public wxApp
 {
   public:
+    MyApp();
     bool OnInit() override;
     int OnExit() override;
 
