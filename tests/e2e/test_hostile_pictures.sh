@@ -99,8 +99,7 @@ for case in "${cases[@]}"; do
         expect_no_root_pixmap
     else
         note "$what: the wallpaper, no box, exit 0"
-        start_zelk -e -l -f "$folder"
-        wait_zelk_exit
+        run_zelk -e -l -f "$folder" # in the foreground: without a box it ends at once
         expect_exit_code 0 "$what"
         expect_root_covered "$GOOD"
         expect_root_pixmap
@@ -120,9 +119,13 @@ mkdir "$mixed/folder.jpg"
 readonly MIXED_RUNS=15
 boxes=0
 for run in $(seq "$MIXED_RUNS"); do
-    start_zelk -e -l -f "$mixed"
+    # Started by hand: a good pick ends the program before start_zelk could find it.
+    timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" -e -l -f "$mixed" &
+    ZELK_WRAPPER=$!
+    ZELK_PID=$ZELK_WRAPPER
+    OWNED_PIDS+=("$ZELK_WRAPPER")
     deadline=$((SECONDS + WAIT_LIMIT))
-    while kill -0 "$ZELK_PID" 2>/dev/null; do
+    while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
         [ "$SECONDS" -lt "$deadline" ] || fail "mixed run $run neither ended nor showed a box"
         box=$(xdotool search --onlyvisible --name '^Fehler Nummer: [0-9]+$' 2>/dev/null |
             head -n 1) || true # no window found is not an error here

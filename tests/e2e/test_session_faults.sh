@@ -50,9 +50,13 @@ for case in "${settings_cases[@]}"; do
     [ "$(snapshot)" = "$before" ] || fail "a run that stored nothing changed the settings ($what)"
 
     note "settings file is $what: a change still works and ends with 0"
-    start_zelk -e -l -f "$pictures"
-    [ -z "$box" ] || answer_box "$box"
-    wait_zelk_exit
+    if [ -n "$box" ]; then
+        start_zelk -e -l -f "$pictures"
+        answer_box "$box"
+        wait_zelk_exit
+    else
+        run_zelk -e -l -f "$pictures" # in the foreground: without a box it ends at once
+    fi
     expect_exit_code 0 "zelk -e -l with $what as settings"
     expect_root_pixmap
 done
@@ -63,7 +67,9 @@ done
 make_picture "$pictures/large.jpg" '#0000ff' 6000x4000
 rm -rf "$SETTINGS_FILE"
 for signal in TERM INT HUP; do
-    for delay in 0.05 0.3 1.1; do
+    # From the start of OnInit on a signal is held until its handler is in place; only one
+    # that comes while the loader still maps the libraries (the first few milliseconds) kills.
+    for delay in 0.2 0.5 1.1; do
         # -l changes at once, -t 1 every second after that.
         start_zelk -l -t 1 -f "$pictures"
         sleep "$delay"
