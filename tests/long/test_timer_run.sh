@@ -30,21 +30,14 @@ read -r screen_w screen_h < <(screen_size)
 # root window's background, never shows at full size.)
 screen_bytes=$((screen_w * screen_h * 4))
 
-# The root window names one live, screen-sized pixmap. A change between reading the property
-# and asking for the pixmap frees it, so a miss is tried again.
+# The root window names one live, screen-sized pixmap (read with the server grabbed, so no
+# change can free it between reading the name and asking for the pixmap).
 check_root_pixmap()
 {
-    local id size
-    for _ in 1 2 3 4 5; do
-        id=$(root_property _XROOTPMAP_ID)
-        if [ -n "$id" ] && [ "$id" = "$(root_property ESETROOT_PMAP_ID)" ] &&
-            size=$("${XQUERY[@]}" pixmap-size "$id" 2>/dev/null) &&
-            [ "$size" = "${screen_w}x$screen_h" ]; then
-            return 0
-        fi
-        sleep 0.3
-    done
-    fail "the root window does not name one live screen-sized pixmap (last: ${id:-none} ${size:-})"
+    local seen
+    seen=$(python3 -I "$here/xres_summary.py" 0 | sed -n 's/.*root_pixmap=\([^ ]*\).*/\1/p')
+    [ "$seen" = "${screen_w}x$screen_h" ] ||
+        fail "the root window does not name one live ${screen_w}x$screen_h pixmap: $seen"
 }
 
 # Our own bound instead of start_zelk's (which is for short runs).
@@ -73,8 +66,31 @@ stdbuf -oL xprop -root -spy _XROOTPMAP_ID >"$spy_log" 2>/dev/null &
 OWNED_PIDS+=($!)
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$ZELK_PID/status"; }
-fd_count() { find "/proc/$ZELK_PID/fd" -mindepth 1 -maxdepth 1 | wc -l; }
-xres() { python3 -I "$here/xres_summary.py" "$screen_bytes"; }
+# A change holds the picture file and its own X connection open for a moment; the fewest seen
+# over a few readings leaves that out, while a leak shows in every reading.
+fd_count()
+{
+    local fewest=999999 n
+    for _ in 1 2 3 4 5 6; do
+        n=$(find "/proc/$ZELK_PID/fd" -mindepth 1 -maxdepth 1 | wc -l)
+        [ "$n" -ge "$fewest" ] || fewest=$n
+        sleep 0.15
+    done
+    echo "$fewest"
+}
+# The same for the server's view: the reading with the fewest clients.
+xres()
+{
+    local best= line
+    for _ in 1 2 3 4 5 6; do
+        line=$(python3 -I "$here/xres_summary.py" "$screen_bytes")
+        if [ -z "$best" ] || [ "$(field clients "$line")" -lt "$(field clients "$best")" ]; then
+            best=$line
+        fi
+        sleep 0.15
+    done
+    echo "$best"
+}
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
 
 samples=$TEST_ROOT/samples
