@@ -62,6 +62,8 @@ class PictureWalker
             if (fstat(dirfd(dir.get()), &self) == 0 &&
                 !m_visited.insert({self.st_dev, self.st_ino}).second)
                 return; // already walked: a link back into the tree
+            // Every path of this folder starts the same: build that part once.
+            const std::string prefix = JoinPath(folder, std::string());
 
             while (const dirent* entry = readdir(dir.get()))
             {
@@ -72,15 +74,15 @@ class PictureWalker
                     kind == PictureKind::Bmp || (kind == PictureKind::Jpeg && m_allowJpg);
                 if (!listable && !m_includeSubDirs)
                     continue; // neither a picture nor a folder we would enter
-                switch (TypeOf(folder, *entry))
+                switch (TypeOf(prefix, *entry))
                 {
                 case EntryType::Directory:
                     if (m_includeSubDirs)
-                        subfolders.push_back(JoinPath(folder, entry->d_name));
+                        subfolders.push_back(prefix + entry->d_name);
                     break;
                 case EntryType::File:
                     if (listable)
-                        files.emplace_back(JoinPath(folder, entry->d_name), kind);
+                        files.emplace_back(prefix + entry->d_name, kind);
                     break;
                 case EntryType::Other:
                     break;
@@ -113,7 +115,7 @@ class PictureWalker
     // The directory entry usually carries the type; stat only where it does not (links, and
     // file systems that report DT_UNKNOWN). A link to a file counts as a file even when its
     // target is missing: applying it reports the missing picture.
-    static EntryType TypeOf(const std::string& folder, const dirent& entry)
+    static EntryType TypeOf(const std::string& prefix, const dirent& entry)
     {
         switch (entry.d_type)
         {
@@ -128,7 +130,7 @@ class PictureWalker
             return EntryType::Other;
         }
         struct stat info;
-        const std::string path = JoinPath(folder, entry.d_name);
+        const std::string path = prefix + entry.d_name;
         if (stat(path.c_str(), &info) != 0)
             return entry.d_type == DT_LNK ? EntryType::File : EntryType::Other;
         if (S_ISDIR(info.st_mode))
