@@ -51,7 +51,9 @@ struct Channel
     {
         if (max == 0)
             return 0;
-        return static_cast<std::uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+        // 64 bits: a channel may be up to 32 bits wide, and its value times 255 must not wrap.
+        const std::uint64_t value = (pixel & mask) >> shift;
+        return static_cast<std::uint8_t>((value * 255 + max / 2) / max);
     }
 };
 

@@ -221,3 +221,48 @@ TEST(HostilePicture, BitmapsWithBrokenLayoutFailTheCheckWithCodeZero)
     }
 }
 } // namespace
+
+namespace
+{
+// A 1 x 1 bit-field BMP of 32 bits per pixel with the given masks and pixel.
+std::vector<std::uint8_t> BitfieldBmp(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                                      std::uint32_t pixel)
+{
+    std::vector<std::uint8_t> out = {'B', 'M'};
+    for (std::uint32_t v : {14u + 40 + 12 + 4, 0u, 14u + 40 + 12, 40u, 1u, 1u})
+        test_pictures::PutLe(out, v, 4);
+    test_pictures::PutLe(out, 1, 2);  // planes
+    test_pictures::PutLe(out, 32, 2); // bits per pixel
+    for (std::uint32_t v : {3u, 4u, 2835u, 2835u, 0u, 0u, red, green, blue, pixel})
+        test_pictures::PutLe(out, v, 4);
+    return out;
+}
+
+// Regression: a channel 32 bits wide overflowed while widening, and white came out black.
+TEST(HostilePicture, ChannelMasksOfAnyWidthKeepTheirBrightness)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t masks[3];
+        std::uint32_t pixel;
+        Rgb want;
+    };
+    const Case kCases[] = {
+        {"32-bit red channel, full", {0xFFFFFFFFu, 0, 0}, 0xFFFFFFFFu, {255, 0, 0}},
+        {"32-bit red channel, half", {0xFFFFFFFFu, 0, 0}, 0x80000000u, {128, 0, 0}},
+        {"10-10-10", {0x3FF00000u, 0x000FFC00u, 0x000003FFu}, 0x3FFFFC00u, {255, 255, 0}},
+        {"1-bit channels", {4, 2, 1}, 5, {255, 0, 255}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file =
+            BitfieldBmp(c.masks[0], c.masks[1], c.masks[2], c.pixel);
+        const DecodeResult result = DecodeBmp(file.data(), file.size());
+        ASSERT_TRUE(result.ok) << result.error;
+        const std::uint8_t* p = result.image.Row(0);
+        EXPECT_EQ(c.want, (Rgb{p[0], p[1], p[2]}));
+    }
+}
+} // namespace
