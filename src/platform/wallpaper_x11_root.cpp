@@ -202,15 +202,18 @@ class X11RootBackend : public WallpaperBackend
         const char* name = std::getenv("DISPLAY");
         if (!name || !*name)
             return false;
-        XDisplayPtr display(XOpenDisplay(nullptr));
-        return display != nullptr;
+        // Kept for the Apply that usually follows: opening a connection is a good part of a
+        // change's round trips.
+        m_checked.reset(XOpenDisplay(nullptr));
+        return m_checked != nullptr;
     }
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
         // Our own connection, never the toolkit's: RetainPermanent below applies to the whole
         // connection and would keep every window of the program in the server after exit.
-        XDisplayPtr connection(XOpenDisplay(nullptr));
+        XDisplayPtr connection =
+            m_checked ? std::move(m_checked) : XDisplayPtr(XOpenDisplay(nullptr));
         if (!connection)
             return Fail(std::string("XOpenDisplay ") + XDisplayName(nullptr) +
                         ": cannot open display");
@@ -241,10 +244,17 @@ class X11RootBackend : public WallpaperBackend
                           static_cast<unsigned>(height), static_cast<unsigned>(depth));
         {
             XGcGuard gc(display, pixmap);
-            // Areas no monitor shows stay black.
-            XSetForeground(display, gc.Get(), BlackPixel(display, screen));
-            XFillRectangle(display, pixmap, gc.Get(), 0, 0, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height));
+            // Areas no monitor shows stay black; a monitor as large as the screen leaves none.
+            const bool screenCovered = std::any_of(
+                monitors.begin(), monitors.end(),
+                [&](const Rect& m)
+                { return m.x == 0 && m.y == 0 && m.width == width && m.height == height; });
+            if (!screenCovered)
+            {
+                XSetForeground(display, gc.Get(), BlackPixel(display, screen));
+                XFillRectangle(display, pixmap, gc.Get(), 0, 0, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height));
+            }
             std::vector<std::unique_ptr<MonitorPainter>> painters;
             for (const Rect& m : monitors)
             {
@@ -276,6 +286,9 @@ class X11RootBackend : public WallpaperBackend
         // Xlib defines Success as a macro, so WallpaperResult::Success() cannot be named here.
         return WallpaperResult{true, 0, {}};
     }
+
+  private:
+    XDisplayPtr m_checked; // the connection Available opened, until Apply takes it
 };
 } // namespace
 
