@@ -38,14 +38,13 @@ void Check(bool condition)
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
-    chmod(path, 0700);
-    return remove(path);
+    return remove(path); // folders were opened up first; chmod here would follow links
 }
 
 // Makes every folder searchable again so that the removal can enter it.
 int OpenUp(const char* path, const struct stat* st, int type, struct FTW*)
 {
-    if (type == FTW_D || type == FTW_DNR || (st && S_ISDIR(st->st_mode)))
+    if (type == FTW_D || type == FTW_DNR || (type != FTW_SL && st && S_ISDIR(st->st_mode)))
         chmod(path, 0700);
     return 0;
 }

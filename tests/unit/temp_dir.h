@@ -20,8 +20,10 @@ class TempDir
     }
     ~TempDir()
     {
-        if (!m_path.empty())
-            nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        if (m_path.empty())
+            return;
+        nftw(m_path.c_str(), OpenUpFolder, 16, FTW_PHYS);
+        nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -50,9 +52,16 @@ class TempDir
              slash = relative.find('/', slash + 1))
             mkdir((*this / relative.substr(0, slash)).c_str(), 0755);
     }
+    // Tests may have made folders unreadable. Only real folders are opened up: chmod follows
+    // links, and a test's link to /dev/null must not change /dev/null.
+    static int OpenUpFolder(const char* path, const struct stat* info, int type, struct FTW*)
+    {
+        if (type == FTW_D || type == FTW_DNR || (type != FTW_SL && S_ISDIR(info->st_mode)))
+            chmod(path, 0700);
+        return 0;
+    }
     static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     {
-        chmod(path, 0700); // tests may have made folders unreadable
         return remove(path);
     }
 
