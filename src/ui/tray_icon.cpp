@@ -3,6 +3,7 @@
 #include "app/quit.h"
 #include "ui/about_dialog.h"
 #include "ui/main_frame.h"
+#include "ui/tray_tooltip.h"
 #include "ui/window_ids.h"
 
 #include <chrono>
@@ -31,7 +32,10 @@ bool MyTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
 
 void MyTaskBarIcon::UpdateTooltip(const wxString& text)
 {
-    SetIcon(m_icon, text);
+    // Called every second while the change timer runs: change the text alone where GTK lets
+    // us, since setting the icon again would repaint it each time.
+    if (!SetTrayTooltipOnly(text))
+        SetIcon(m_icon, text);
 }
 
 wxMenu* MyTaskBarIcon::CreatePopupMenu()

@@ -268,3 +268,43 @@ TEST_F(TrayIconTest, HideButtonHidesIntoARealTray)
     SendTrayCommand(*frame, ID_TrayShowHide);
     EXPECT_TRUE(frame->IsShown());
 }
+
+// The countdown changes the tooltip every second; setting the picture again each time would
+// make the docked icon repaint (and wake the X server) once a second for nothing.
+TEST_F(TrayIconTest, TooltipUpdatesDoNotSetTheDockedPictureAgain)
+{
+    XClientProcess tray({"trayer", "--edge", "top"});
+    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
+    ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
+    MyFrame* frame = state.MakeFrame();
+    ASSERT_TRUE(PumpUntil(IconDocked, 10000)) << "the icon did not dock into the tray";
+
+    GtkWidget* image = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next)
+    {
+        if (g_strcmp0(G_OBJECT_TYPE_NAME(item->data), "GtkTrayIcon") == 0)
+            image = gtk_bin_get_child(GTK_BIN(item->data));
+    }
+    g_list_free(toplevels);
+    ASSERT_TRUE(image && GTK_IS_IMAGE(image));
+
+    PumpUntil([] { return false; }, 300); // let the first paint of the docked icon pass
+    int repaints = 0;
+    const gulong handler = g_signal_connect_swapped(image, "draw",
+                                                    G_CALLBACK(+[](int* count)
+                                                               {
+                                                                   ++*count;
+                                                                   return FALSE;
+                                                               }),
+                                                    &repaints);
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        frame->m_taskBarIcon->UpdateTooltip(wxString::Format("Zelk << a.jpg >>\n0:%d", tick));
+        PumpUntil([] { return false; }, 100);
+    }
+    g_signal_handler_disconnect(image, handler);
+
+    EXPECT_EQ(0, repaints);
+    EXPECT_EQ(wxT("Zelk << a.jpg >>\n0:4"), SeeTrayIcon().tooltip);
+}
