@@ -1,6 +1,7 @@
 #include "platform/picture_decoder.h"
 
 #include "platform/bmp_decoder.h"
+#include "platform/file_read.h"
 #include "platform/jpeg_decoder.h"
 
 #include <cerrno>
@@ -14,35 +15,6 @@
 
 namespace
 {
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Reads up to `size` bytes from `offset`; returns the count, or -1 with errno set.
-ssize_t ReadAt(int fd, std::uint8_t* buf, std::size_t size, off_t offset)
-{
-    std::size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t n = pread(fd, buf + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-std::string SystemError(const char* what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
 // The BMP decoder works on memory; read only the part the headers say holds pixels.
 DecodeResult DecodeBmpFile(int fd)
 {

@@ -1,6 +1,7 @@
 #include "platform/picture_stream.h"
 
 #include "platform/bmp_decoder.h"
+#include "platform/file_read.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/picture_format.h"
 
@@ -13,35 +14,6 @@
 
 namespace
 {
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string SystemError(const char* what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
-// Reads up to `size` bytes from `offset`; returns the count, or -1 with errno set.
-ssize_t ReadAt(int fd, std::uint8_t* buf, std::size_t size, off_t offset)
-{
-    std::size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t n = pread(fd, buf + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
 // The BMP decoder works on memory; read only the part the headers say holds pixels. The
 // buffer is not zeroed first: every byte the decoder looks at is read from the file.
 std::string StreamBmpFile(int fd, RgbRowReceiver& receiver)

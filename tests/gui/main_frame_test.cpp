@@ -21,18 +21,6 @@ class MainFrameTest : public ::testing::Test
     DialogRecorder dialogs;
 };
 
-// The frame's own controls in creation order (the menu and status bars are not among them).
-std::vector<wxWindow*> Controls(wxFrame& frame)
-{
-    std::vector<wxWindow*> controls;
-    for (wxWindow* child : frame.GetChildren())
-    {
-        if (!wxDynamicCast(child, wxStatusBar) && !wxDynamicCast(child, wxMenuBar))
-            controls.push_back(child);
-    }
-    return controls;
-}
-
 wxString ToolTipOf(wxWindow* window)
 {
     return window->GetToolTip() ? window->GetToolTip()->GetTip() : wxString();
@@ -130,7 +118,7 @@ TEST_F(MainFrameTest, CreatesFifteenControlsInTheDesignsOrder)
         {"button", ID_PreviousPicture, L"<<", nullptr},
         {"button", ID_NextPicture, L">>", nullptr},
     };
-    const std::vector<wxWindow*> controls = Controls(*frame);
+    const std::vector<wxWindow*> controls = FrameControls(*frame);
     ASSERT_EQ(std::size(expected), controls.size());
     for (size_t i = 0; i < controls.size(); ++i)
     {

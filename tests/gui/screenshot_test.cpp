@@ -23,17 +23,6 @@ wxString ScreenshotPath()
     return wxString::FromUTF8(dir) + wxT("/main-window.png");
 }
 
-std::vector<wxWindow*> Controls(wxFrame& frame)
-{
-    std::vector<wxWindow*> controls;
-    for (wxWindow* child : frame.GetChildren())
-    {
-        if (!wxDynamicCast(child, wxStatusBar) && !wxDynamicCast(child, wxMenuBar))
-            controls.push_back(child);
-    }
-    return controls;
-}
-
 wxString Describe(wxWindow* window)
 {
     const wxRect r = window->GetRect();
@@ -74,7 +63,7 @@ TEST(Screenshot, RunningWindowShowsEveryControlApart)
     frame->Update();
     PumpUntil([] { return false; }, 500);
 
-    const std::vector<wxWindow*> controls = Controls(*frame);
+    const std::vector<wxWindow*> controls = FrameControls(*frame);
     ASSERT_EQ(15u, controls.size());
     const wxRect client(wxPoint(0, 0), frame->GetClientSize());
     for (size_t i = 0; i < controls.size(); ++i)

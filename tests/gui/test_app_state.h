@@ -238,6 +238,18 @@ struct TrayIconSeen
     bool hasImage = false;
 };
 
+/// The frame's own controls in creation order (the menu and status bars are not among them).
+inline std::vector<wxWindow*> FrameControls(wxFrame& frame)
+{
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : frame.GetChildren())
+    {
+        if (!wxDynamicCast(child, wxStatusBar) && !wxDynamicCast(child, wxMenuBar))
+            controls.push_back(child);
+    }
+    return controls;
+}
+
 inline TrayIconSeen SeeTrayIcon()
 {
     TrayIconSeen seen;
