@@ -127,11 +127,21 @@ start_zelk()
     ZELK_WRAPPER=$!
     OWNED_PIDS+=("$ZELK_WRAPPER")
     ZELK_PID=
-    local deadline=$((SECONDS + WAIT_LIMIT))
+    local deadline=$((SECONDS + WAIT_LIMIT)) child
     while [ -z "$ZELK_PID" ]; do
-        ZELK_PID=$(pgrep -P "$ZELK_WRAPPER" || true)
-        [ "$SECONDS" -lt "$deadline" ] || fail "zelk $* did not start"
-        [ -n "$ZELK_PID" ] || sleep 0.05
+        child=$(pgrep -P "$ZELK_WRAPPER" || true)
+        # runuser stays in between as the program's parent: signals must reach the program.
+        if [ -n "$child" ] && [ -n "${ZELK_RUN_AS:-}" ]; then
+            child=$(pgrep -P "$child" || true)
+        fi
+        if [ -n "$child" ]; then
+            ZELK_PID=$child
+        elif ! kill -0 "$ZELK_WRAPPER" 2>/dev/null; then
+            ZELK_PID=$ZELK_WRAPPER # it has already ended (e.g. -e); wait_zelk_exit collects it
+        else
+            [ "$SECONDS" -lt "$deadline" ] || fail "zelk $* did not start"
+            sleep 0.05
+        fi
     done
     OWNED_PIDS+=("$ZELK_PID")
 }

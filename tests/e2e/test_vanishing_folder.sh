@@ -64,10 +64,7 @@ for case in "${cases[@]}"; do
     [ -z "$(windows_titled "Zelk Warnung")" ] || fail "a change after the folder came back failed"
     expect_root_pixmap
 
-    # Under runuser the program is runuser's child; the signal goes to the program itself.
-    program=$ZELK_PID
-    [ -z "$run_as" ] || program=$(pgrep -P "$ZELK_PID" -x zelk) || fail "no zelk under runuser"
-    kill -TERM "$program"
+    kill -TERM "$ZELK_PID" # the program itself, also under runuser
     wait_zelk_exit
     expect_exit_code 0 "SIGTERM after the folder came back"
     expect_setting Last LastFolder "$pictures"
