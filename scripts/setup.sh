@@ -12,7 +12,7 @@ build_packages=(
 test_packages=(
     googletest libgtest-dev
     xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool imagemagick libxres-dev
-    trayer openbox python3 procps util-linux
+    trayer openbox python3 procps util-linux fonts-dejavu-core
     dbus dbus-x11
 )
 # Desktop services the wallpaper backends talk to in the tests.
