@@ -32,6 +32,17 @@ bool SetTrayTooltipOnly(const wxString& text)
     GtkWidget* window = FindTrayIconWindow();
     if (!window)
         return false;
-    gtk_widget_set_tooltip_text(window, text.utf8_str());
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    if (!gtk_widget_get_has_tooltip(window))
+    {
+        gtk_widget_set_tooltip_text(window, utf8);
+        return true;
+    }
+    // Setting a visible widget's tooltip makes GTK ask the X server where the pointer is, once
+    // per call: for a text that changes every second that is the idle program's main cost. The
+    // text is stored where GTK 3 keeps it (what gtk_widget_get_tooltip_text reads), without the
+    // query; a tooltip on screen shows the new text as the pointer moves.
+    static const GQuark markupKey = g_quark_from_static_string("gtk-tooltip-markup");
+    g_object_set_qdata_full(G_OBJECT(window), markupKey, g_markup_escape_text(utf8, -1), g_free);
     return true;
 }
