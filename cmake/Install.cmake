@@ -1,5 +1,4 @@
 # Installation in the usual layout, and a Debian package built by CPack.
-include(GNUInstallDirs)
 
 # The menu entry starts the program in the documentation folder, where the About dialog finds
 # readme.txt and changelog.txt. The folder depends on the prefix, which CPack changes at
@@ -21,6 +20,7 @@ install(CODE "
 ")
 
 install(TARGETS zelk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zelk_toolkit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zelk)
 foreach(size 16 32 64 128 256)
     install(FILES res/icons/zelk-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zelk.png)

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/globals.h"
+
 #include <chrono>
 #include <wx/cmdline.h>
 
@@ -27,4 +29,18 @@ unsigned SeedFromCurrentTime()
     const long long millis =
         duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     return SeedFromClock(static_cast<int>((millis / 1000) % 60), static_cast<int>(millis % 1000));
+}
+
+void TakeCommandLineValues()
+{
+    Options.Found(wxT("t"), &TimerSeconds);
+    if (Options.Found(wxT("s")))
+        IncludeSubDirs = true;
+    // Every wallpaper mechanism on Linux takes JPEG pictures.
+    AllowJpg = true;
+}
+
+bool ChangeAtStartWanted()
+{
+    return Options.Found(wxT("l")) || StartWithNewPic;
 }

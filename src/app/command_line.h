@@ -11,3 +11,10 @@ unsigned SeedFromClock(int second, int millisecond);
 
 /// The same, read from the current time.
 unsigned SeedFromCurrentTime();
+
+/// Takes what the parsed command line (`Options`) sets for this run: -t into TimerSeconds, -s
+/// into IncludeSubDirs, and AllowJpg.
+void TakeCommandLineValues();
+
+/// Whether a picture is changed at start: -l, or the stored StartWithNewPic.
+bool ChangeAtStartWanted();

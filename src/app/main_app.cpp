@@ -1,18 +1,17 @@
 #include "app/main_app.h"
 
+#include "app/change_wallpaper.h"
 #include "app/command_line.h"
 #include "app/globals.h"
 #include "app/quit.h"
 #include "app/settings.h"
+#include "app/toolkit_boxes.h"
 #include "engine/picture_choice.h"
-#include "ui/change_wallpaper.h"
 #include "ui/main_frame.h"
 #include "ui/main_layout.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <pthread.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -23,27 +22,6 @@
 namespace
 {
 constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
-
-// SIGTERM, SIGINT and SIGHUP end the program the normal way: the windows close, the loop
-// ends and the settings object is written and deleted in OnExit. The toolkit calls this from
-// the running loop (also a message box's), not from the signal context.
-// Regression: a signal while a message box was open destroyed the box's parent window under
-// it, and the program crashed when the box closed.
-void EndOnSignal(int)
-{
-    QuitFromOutside();
-}
-
-// Blocks or unblocks SIGTERM, SIGINT and SIGHUP for the calling thread (and the threads it
-// starts afterwards).
-void HoldQuitSignals(bool hold)
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&signals, signal);
-    pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
-}
 } // namespace
 
 MyApp::MyApp()
@@ -58,6 +36,7 @@ bool MyApp::OnInit()
 {
     std::srand(SeedFromCurrentTime());
     TrackModalDialogs();
+    UseToolkitMessageBoxes();
 
     // The settings object needs the toolkit running to find the home directory, so it is
     // created here rather than at static initialisation.
@@ -72,16 +51,12 @@ bool MyApp::OnInit()
     delete wxMessageOutput::Set(new wxMessageOutputMessageBox);
     Options.Parse(true);
 
-    Options.Found(wxT("t"), &TimerSeconds);
-    if (Options.Found(wxT("s")))
-        IncludeSubDirs = true;
-    // Every wallpaper mechanism on Linux takes JPEG pictures.
-    AllowJpg = true;
+    TakeCommandLineValues();
 
     wxInitAllImageHandlers();
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        SetSignalHandler(signal, EndOnSignal);
-    HoldQuitSignals(false); // one that came meanwhile is delivered now, to the handler
+    // SIGTERM, SIGINT and SIGHUP end the program the normal way: the windows close, the loop
+    // ends and the settings object is written and deleted in OnExit.
+    EndOnQuitSignals(*this);
 
     const bool exitAtOnce = Options.Found(wxT("e"));
     if (!exitAtOnce)
@@ -104,7 +79,7 @@ bool MyApp::OnInit()
         }
     }
 
-    if (Options.Found(wxT("l")) || StartWithNewPic)
+    if (ChangeAtStartWanted())
         ChangeWallpaper(kRandomPicture, wxEmptyString);
 
     if (exitAtOnce)

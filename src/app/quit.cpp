@@ -1,5 +1,7 @@
 #include "app/quit.h"
 
+#include "app/quit_signals.h"
+
 #include <gtk/gtk.h>
 #include <iterator>
 #include <vector>
@@ -96,6 +98,14 @@ ModalDialogTracker& Tracker()
     static ModalDialogTracker tracker;
     return tracker;
 }
+
+// Regression: a signal while a message box was open destroyed the box's parent window under
+// it, and the program crashed when the box closed. The toolkit calls this from the running
+// loop (also a message box's), where the box can be answered first.
+void EndOnSignal(int)
+{
+    QuitFromOutside();
+}
 } // namespace
 
 void RequestQuit()
@@ -112,4 +122,11 @@ void TrackModalDialogs()
 void QuitFromOutside()
 {
     Tracker().RequestQuit();
+}
+
+void EndOnQuitSignals(wxApp& app)
+{
+    for (int signal : kQuitSignals)
+        app.SetSignalHandler(signal, EndOnSignal);
+    HoldQuitSignals(false);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/quit_signals.h"
+
+class wxApp;
+
 /// Asks the event loop to end as soon as it runs (also from OnInit, before the loop exists).
 /// The process then exits with code 0.
 void RequestQuit();
@@ -14,3 +18,7 @@ void TrackModalDialogs();
 /// returned: closing them under the open box would destroy the box's parent while it runs.
 /// Boxes that would open after the request are not shown.
 void QuitFromOutside();
+
+/// From now on SIGTERM, SIGINT and SIGHUP end `app` the normal way (QuitFromOutside), from its
+/// event loop rather than the signal context; one held back meanwhile is delivered now.
+void EndOnQuitSignals(wxApp& app);

@@ -1,11 +1,11 @@
 #include "app/settings.h"
 
 #include "app/globals.h"
+#include "app/message_box.h"
 
 #include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -18,7 +18,7 @@ constexpr long kSettingsStyle = wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FI
 
 void ShowSaveFailed()
 {
-    wxMessageBox(wxT("Speichern fehlgeschlagen!"), wxT("Zelk Warnung"), wxOK | wxICON_ERROR);
+    ShowMessageBox(wxT("Speichern fehlgeschlagen!"), wxT("Zelk Warnung"), wxOK | wxICON_ERROR);
 }
 
 // Writes the local file now. The toolkit would report a failure in its own log dialog; the

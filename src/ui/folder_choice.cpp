@@ -3,7 +3,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "engine/picture_choice.h"
-#include "ui/change_wallpaper.h"
+#include "app/change_wallpaper.h"
 
 #include <gtk/gtk.h>
 #include <vector>

@@ -1,11 +1,12 @@
 #include "ui/main_frame.h"
 
+#include "app/change_wallpaper.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "engine/countdown.h"
+#include "engine/number_text.h"
 #include "engine/picture_choice.h"
 #include "ui/about_dialog.h"
-#include "ui/change_wallpaper.h"
 #include "ui/compact_style.h"
 #include "ui/folder_choice.h"
 #include "ui/main_layout.h"
@@ -42,13 +43,36 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+    namespace
+{
+    // "3/17" for the third of seventeen pictures.
+    wxString PositionText(int number, int count)
+    {
+        return NumberToString(number + 1) + wxT("/") + NumberToString(count);
+    }
+
+    // A successful change: the title (already in AppTitle), the position and the tray tooltip.
+    void ShowAppliedPicture(const wxString&, int number, int count)
+    {
+        if (StatusBar)
+            StatusBar->SetStatusText(PositionText(number, count), 1);
+        if (MainFrame)
+        {
+            MainFrame->SetLabel(AppTitle);
+            if (MainFrame->m_taskBarIcon)
+                MainFrame->m_taskBarIcon->UpdateTooltip(AppTitle);
+        }
+    }
+} // namespace
+
+MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style)
 {
     SetIcons(ProgramIcons());
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     ApplyCompactStyle(this);
     MainFrame = this;
+    ShowAppliedPicturesIn(ShowAppliedPicture);
 
     CreateMenus();
     if (StartWithNewPic)
@@ -77,6 +101,7 @@ MyFrame::~MyFrame()
     delete m_taskBarIcon;
     // The change operation and the settings store reach the window through these; once it is
     // gone they must see "no window" rather than freed memory.
+    ShowAppliedPicturesIn(nullptr);
     MainFrame = nullptr;
     StatusBar = nullptr;
     FolderLabel = nullptr;

@@ -3,7 +3,7 @@
 #include "app/globals.h"
 #include "engine/countdown.h"
 #include "engine/picture_choice.h"
-#include "ui/change_wallpaper.h"
+#include "app/change_wallpaper.h"
 #include "ui/main_frame.h"
 #include "ui/tray_icon.h"
 

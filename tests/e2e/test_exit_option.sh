@@ -86,4 +86,21 @@ expect_root_colour '#ff0000' $((blue_end + 20)),3 $((screen_w / 2)),$((screen_h 
 expect_root_colour '#00ff00' $(((green_start + screen_w) / 2)),$((screen_h / 2)) \
     $(((green_start + screen_w) / 2)),$((screen_h - 4))
 expect_root_pixmap
+
+note "-e starts no GUI toolkit: it works where GTK cannot start, and a screen-high picture"
+note "is drawn unscaled with its centred crop"
+# 100 columns too wide on each side: blue, then red, then green. After the crop, 50 columns
+# of blue and of green remain at the edges; a crop from the left would show blue up to 150,
+# swapped colour channels would show blue where red belongs.
+edges=$(make_folder edges)
+convert -size 150x"$screen_h" xc:'#0000ff' -size $((screen_w - 100))x"$screen_h" xc:'#ff0000' \
+    -size 150x"$screen_h" xc:'#00ff00' +append -sampling-factor 1x1 -quality 95 \
+    "JPEG:$edges/edges.jpg"
+GDK_BACKEND=none run_zelk -e -l -f "$edges"
+expect_exit_code 0 "zelk -e -l -f edges where GTK cannot start"
+expect_root_colour '#0000ff' 20,3 20,$((screen_h / 2)) 20,$((screen_h - 4))
+expect_root_colour '#ff0000' 80,3 $((screen_w / 2)),$((screen_h / 2)) $((screen_w - 80)),$((screen_h - 4))
+expect_root_colour '#00ff00' $((screen_w - 20)),3 $((screen_w - 20)),$((screen_h - 4))
+expect_root_pixmap
+expect_setting Last LastNumber 0
 note "passed"

@@ -1,7 +1,7 @@
 #include "dialog_recorder.h"
 #include "engine/picture_list.h"
 #include "test_app_state.h"
-#include "ui/change_wallpaper.h"
+#include "app/change_wallpaper.h"
 #include "ui/window_ids.h"
 
 #include <X11/Xatom.h>

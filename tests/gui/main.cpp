@@ -1,11 +1,12 @@
+#include "app/toolkit_boxes.h"
+
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
-
-#include <cstdio>
-#include <string>
 
 namespace
 {
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         return 1;
     }
     wxTheApp->CallOnInit();
+    UseToolkitMessageBoxes();
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();

@@ -37,6 +37,7 @@ done
 "${as_root[@]}" dpkg -i "$deb" >/dev/null
 expected=(
     /usr/bin/zelk
+    /usr/lib/zelk/zelk-gui.so
     /usr/share/applications/zelk.desktop
     /usr/share/icons/hicolor/16x16/apps/zelk.png
     /usr/share/icons/hicolor/32x32/apps/zelk.png
@@ -61,6 +62,22 @@ mkdir -p "$home"
 HOME="$home" timeout 30 /usr/bin/zelk -e
 echo "ok: installed zelk -e exited with 0"
 [ ! -e "$home/Zelk_Settings.ini" ] || { echo "FAIL: zelk -e stored settings"; exit 1; }
+
+# The window comes from the toolkit module, loaded from the installed library folder.
+HOME="$home" /usr/bin/zelk &
+pid=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^Zelk$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -TERM "$pid" 2>/dev/null || true
+status=0
+wait "$pid" || status=$?
+[ -n "$window" ] || { echo "FAIL: the installed zelk showed no window (exit $status)"; exit 1; }
+[ "$status" -eq 0 ] || { echo "FAIL: the installed zelk ended with $status on SIGTERM"; exit 1; }
+echo "ok: installed zelk showed its window and ended with 0"
 
 files=$(dpkg -L zelk | grep -v '^/\.$')
 "${as_root[@]}" dpkg --purge zelk >/dev/null

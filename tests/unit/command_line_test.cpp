@@ -1,6 +1,10 @@
 #include "app/command_line.h"
+#include "app/windowless_exit_switch.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include <wx/cmdline.h>
 
 TEST(Seed, IsHalfTheProductOfSecondAndMillisecond)
@@ -50,5 +54,45 @@ TEST(CommandLine, RefusesUndeclaredOptionsAndBadNumbers)
         wxCmdLineParser parser{wxString(line)};
         DeclareOptions(parser);
         EXPECT_NE(0, parser.Parse(false)) << line;
+    }
+}
+
+TEST(ExitSwitch, RunsWithoutTheToolkitOnlyWhenNoWindowOrEarlyBoxIsNeeded)
+{
+    TempDir dir;
+    const std::string folder = dir.Path();
+    const std::string missing = folder + "/missing";
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool withoutToolkit;
+    };
+    const Case cases[] = {
+        {{"-e"}, true},
+        {{"-e", "-l", "-s", "-t", "30"}, true},
+        {{"-le", "-f", folder}, true},
+        {{"--exit", "--folder=" + folder}, true},
+        {{}, false},                    // the window
+        {{"-l", "-f", folder}, false},  // the window
+        {{"-e", "-f", missing}, false}, // its box comes before the change
+        {{"-e", "-h"}, false},          // the usage box
+        {{"-e", "-q"}, false},          // the parser's complaint
+        {{"-e", "-t", "soon"}, false},
+        {{"-e", "extra"}, false}, // no positional arguments
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> storage = {"zelk"};
+        storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : storage)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::string line;
+        for (const std::string& argument : c.arguments)
+            line += argument + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(c.withoutToolkit,
+                  ExitSwitchRunsWithoutToolkit(static_cast<int>(storage.size()), argv.data()));
     }
 }

@@ -1,37 +1,35 @@
-#include "ui/change_wallpaper.h"
+#include "app/change_wallpaper.h"
 
 #include "app/globals.h"
+#include "app/message_box.h"
 #include "app/settings.h"
 #include "engine/change_operation.h"
 #include "engine/failure_message.h"
 #include "engine/native_path.h"
-#include "engine/number_text.h"
 #include "platform/wallpaper_service.h"
-#include "ui/main_frame.h"
-#include "ui/tray_icon.h"
 
 #include <cstdio>
-#include <wx/msgdlg.h>
-#include <wx/statusbr.h>
 
 namespace
 {
+AppliedPictureView appliedPictureView = nullptr;
+
 void ReportFailure(const ChangeOutcome& outcome)
 {
     switch (outcome.status)
     {
     case ChangeStatus::FolderNotOpened:
-        wxMessageBox(L"Verzeichnis konnte nicht geöffnet werden", wxT("Zelk Warnung"),
-                     wxOK | wxICON_INFORMATION);
+        ShowMessageBox(L"Verzeichnis konnte nicht geöffnet werden", wxT("Zelk Warnung"),
+                       wxOK | wxICON_INFORMATION);
         break;
     case ChangeStatus::NoPictures:
-        wxMessageBox(wxT("Keine Bilder Vorhanden!"), wxT("oO"), wxOK | wxICON_EXCLAMATION);
+        ShowMessageBox(wxT("Keine Bilder Vorhanden!"), wxT("oO"), wxOK | wxICON_EXCLAMATION);
         break;
     case ChangeStatus::ApplyFailed:
         if (!outcome.detail.empty())
             fprintf(stderr, "zelk: %s\n", outcome.detail.c_str());
-        wxMessageBox(WallpaperFailureMessage(FromNativePath(outcome.path), outcome.errorCode),
-                     WallpaperFailureCaption(outcome.errorCode), wxOK | wxICON_ERROR);
+        ShowMessageBox(WallpaperFailureMessage(FromNativePath(outcome.path), outcome.errorCode),
+                       WallpaperFailureCaption(outcome.errorCode), wxOK | wxICON_ERROR);
         break;
     case ChangeStatus::Applied:
         break;
@@ -41,12 +39,6 @@ void ReportFailure(const ChangeOutcome& outcome)
 wxString FileNameOf(const wxString& path)
 {
     return path.AfterLast(wxT('/'));
-}
-
-// "3/17" for the third of seventeen pictures.
-wxString PositionText(int number, int count)
-{
-    return NumberToString(number + 1) + wxT("/") + NumberToString(count);
 }
 } // namespace
 
@@ -71,17 +63,17 @@ void ChangeWallpaper(int number, wxString fileName)
     // Without a window (the exit switch) there is nothing to show.
     if (!Options.Found(wxT("e")))
     {
-        AppTitle = wxT("Zelk << ") + FileNameOf(FromNativePath(outcome.path)) + wxT(" >>");
-        if (StatusBar)
-            StatusBar->SetStatusText(PositionText(outcome.number, outcome.count), 1);
-        if (MainFrame)
-        {
-            MainFrame->SetLabel(AppTitle);
-            if (MainFrame->m_taskBarIcon)
-                MainFrame->m_taskBarIcon->UpdateTooltip(AppTitle);
-        }
+        const wxString fileName = FileNameOf(FromNativePath(outcome.path));
+        AppTitle = wxT("Zelk << ") + fileName + wxT(" >>");
+        if (appliedPictureView)
+            appliedPictureView(fileName, outcome.number, outcome.count);
     }
 
     LastNumber = outcome.number;
     WriteSetting(wxT("Last/LastNumber"), LastNumber);
+}
+
+void ShowAppliedPicturesIn(AppliedPictureView view)
+{
+    appliedPictureView = view;
 }

@@ -7,3 +7,11 @@
 /// reports a failure in its message box, shows the change in the window (when there is one)
 /// and stores the picture's number. Runs on the GUI thread.
 void ChangeWallpaper(int number, wxString fileName);
+
+/// How the main window shows a successful change: the picture's file name, its index in the
+/// list and the number of pictures listed.
+using AppliedPictureView = void (*)(const wxString& fileName, int number, int count);
+
+/// The main window registers its view while it exists (null when it goes); without one, as
+/// with the exit switch, a change shows nothing.
+void ShowAppliedPicturesIn(AppliedPictureView view);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+#include <wx/string.h>
+
+/// A message box the program has to show: its text, caption and wxMessageBox style.
+struct MessageBoxRequest
+{
+    wxString text;
+    wxString caption;
+    long style = 0;
+};
+
+/// What shows a box: wxMessageBox once the toolkit runs.
+using MessageBoxShower = void (*)(const MessageBoxRequest& box);
+
+/// The toolkit's side installs its shower when it starts. Until then (the exit switch runs
+/// without the toolkit) there is nothing to show a box with, and boxes are kept in order.
+void ShowMessageBoxesWith(MessageBoxShower shower);
+
+/// Shows a message box with the installed shower, or keeps it when there is none yet.
+void ShowMessageBox(const wxString& text, const wxString& caption, long style);
+
+/// The boxes kept since the last call, oldest first.
+std::vector<MessageBoxRequest> TakeKeptMessageBoxes();
+bool HasKeptMessageBoxes();

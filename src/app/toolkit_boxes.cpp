@@ -1,0 +1,34 @@
+#include "app/toolkit_boxes.h"
+
+#include "app/message_box.h"
+#include "app/quit.h"
+
+#include <wx/msgdlg.h>
+
+void UseToolkitMessageBoxes()
+{
+    ShowMessageBoxesWith([](const MessageBoxRequest& box)
+                         { wxMessageBox(box.text, box.caption, box.style); });
+}
+
+KeptBoxesApp::KeptBoxesApp()
+{
+    HoldQuitSignals(true); // until the handlers are in place, as in MyApp
+}
+
+bool KeptBoxesApp::OnInit()
+{
+    TrackModalDialogs();
+    SetAppDisplayName(wxT("Zelk"));
+    UseToolkitMessageBoxes();
+    EndOnQuitSignals(*this);
+    // From the running loop, where a quit signal can answer an open box.
+    CallAfter(
+        []
+        {
+            for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
+                ShowMessageBox(box.text, box.caption, box.style);
+            RequestQuit();
+        });
+    return true;
+}

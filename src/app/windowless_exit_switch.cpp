@@ -1,0 +1,98 @@
+#include "app/windowless_exit_switch.h"
+
+#include "app/change_wallpaper.h"
+#include "app/command_line.h"
+#include "app/globals.h"
+#include "app/quit_signals.h"
+#include "app/settings.h"
+#include "engine/picture_choice.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/msgout.h>
+
+namespace
+{
+// Swallows the parser's complaints: the toolkit's run parses again and shows them in a box.
+class SilentMessageOutput : public wxMessageOutput
+{
+  protected:
+    void Output(const wxString&) override {}
+};
+
+// The settings find the home and system configuration directories through an application
+// object. A console one serves for this run; the GUI's would start GTK.
+class ConsoleAppScope
+{
+  public:
+    ConsoleAppScope()
+    {
+        m_app.SetAppName(wxT("zelk"));
+        wxApp::SetInstance(&m_app);
+    }
+    ~ConsoleAppScope()
+    {
+        // A log target made meanwhile belongs to the console; the GUI makes its own.
+        delete wxLog::SetActiveTarget(nullptr);
+        wxApp::SetInstance(nullptr);
+    }
+    ConsoleAppScope(const ConsoleAppScope&) = delete;
+    ConsoleAppScope& operator=(const ConsoleAppScope&) = delete;
+
+  private:
+    wxAppConsole m_app;
+};
+} // namespace
+
+bool ExitSwitchRunsWithoutToolkit(int argc, char** argv)
+{
+    wxCmdLineParser probe(argc, argv);
+    DeclareOptions(probe);
+    std::unique_ptr<wxMessageOutput> previous(wxMessageOutput::Set(new SilentMessageOutput));
+    const int parsed = probe.Parse(false);
+    delete wxMessageOutput::Set(previous.release());
+    if (parsed != 0 || !probe.Found(wxT("e")))
+        return false;
+    wxString folder;
+    return !probe.Found(wxT("f"), &folder) || wxDirExists(folder);
+}
+
+bool RunExitSwitchWithoutToolkit(int argc, char** argv)
+{
+    // As GTK does at its start: arguments and file names in the user's encoding.
+    std::setlocale(LC_ALL, "");
+    if (!ExitSwitchRunsWithoutToolkit(argc, argv))
+        return false;
+
+    // The change and its record finish whatever comes; a quit signal meanwhile then finds
+    // nothing left to do, as when it reaches the toolkit's run after its start.
+    HoldQuitSignals(true);
+    ConsoleAppScope console;
+
+    std::srand(SeedFromCurrentTime());
+    Settings = OpenSettings().release();
+    ReadSettings();
+    Options.SetCmdLine(argc, argv);
+    DeclareOptions(Options);
+    Options.Parse(false);
+    TakeCommandLineValues();
+
+    wxString folder;
+    if (Options.Found(wxT("f"), &folder))
+        LastFolder = folder;
+    if (ChangeAtStartWanted())
+        ChangeWallpaper(kRandomPicture, wxEmptyString);
+
+    {
+        wxLogNull quiet; // every write was flushed, and a failed one got its box
+        delete Settings;
+    }
+    Settings = nullptr;
+    return true;
+}
