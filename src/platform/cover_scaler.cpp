@@ -140,6 +140,13 @@ void CoverRowScaler::StartCrop(int width, int height, const CropRect& crop)
     m_out.assign(rowValues, 0);
 }
 
+int CoverRowScaler::TakePassedRow(int y)
+{
+    if (!Wants(y) || m_nextRow >= m_targetHeight)
+        return -1;
+    return m_nextRow++;
+}
+
 bool CoverRowScaler::Wants(int y) const
 {
     return y >= 0 && static_cast<std::size_t>(y) < m_wanted.size() && m_wanted[y];
@@ -147,14 +154,16 @@ bool CoverRowScaler::Wants(int y) const
 
 void CoverRowScaler::Take(int y, const std::uint8_t* rgb)
 {
-    if (!Wants(y) || m_nextRow >= m_targetHeight)
-        return;
     if (m_copyRow >= 0)
     {
         // A picture the size of the target: the weights would reproduce each row exactly.
-        m_sink(m_nextRow++, rgb + static_cast<std::size_t>(m_copyColumn) * 3);
+        const int destination = TakePassedRow(y);
+        if (destination >= 0)
+            m_sink(destination, rgb + static_cast<std::size_t>(m_copyColumn) * 3);
         return;
     }
+    if (!Wants(y) || m_nextRow >= m_targetHeight)
+        return;
     std::uint32_t* scaled =
         m_ring.data() + static_cast<std::size_t>(y % m_ringRows) * m_targetWidth * 3;
     constexpr std::uint32_t kRound = 1u << (kHorizontalShift - 1);

@@ -29,6 +29,14 @@ class CoverRowScaler : public RgbRowReceiver
     bool Wants(int y) const override;
     void Take(int y, const std::uint8_t* rgb) override;
 
+    /// Whether rows pass through unscaled: the crop is exactly the target's size.
+    bool PassesThrough() const { return m_copyRow >= 0; }
+    /// Where a passed-through destination row starts in its source row, in pixels.
+    int PassThroughColumn() const { return m_copyColumn; }
+    /// With PassesThrough: the destination row that source row `y` becomes, counted as done,
+    /// or -1 when the row is not used. For callers that copy the pixels themselves.
+    int TakePassedRow(int y);
+
   private:
     // For every destination coordinate along one axis, the source samples that feed it (a
     // contiguous run) and their fixed-point weights.

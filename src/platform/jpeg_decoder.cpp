@@ -153,7 +153,6 @@ bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& att
         return false;
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     cinfo.scale_num = static_cast<unsigned>(JpegScaleEighths(static_cast<int>(cinfo.image_width),
                                                              static_cast<int>(cinfo.image_height),
                                                              coverWidth, coverHeight));
@@ -161,12 +160,16 @@ bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& att
     // The fast integer IDCT differs from the exact one by a step or two of brightness at
     // most, invisible in a wallpaper that is scaled anyway, and saves a tenth of the decode.
     cinfo.dct_method = JDCT_IFAST;
-    jpeg_start_decompress(&cinfo);
-
+    jpeg_calc_output_dimensions(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
     receiver.Start(width, height);
-    row.resize(static_cast<std::size_t>(width) * (cmyk ? 4 : 3));
+    // libjpeg-turbo converts the colours straight into the receiver's pixel order.
+    const bool bgrx = !cmyk && receiver.TakesBgrx();
+    cinfo.out_color_space = cmyk ? JCS_CMYK : bgrx ? JCS_EXT_BGRX : JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+
+    row.resize(static_cast<std::size_t>(width) * (cmyk || bgrx ? 4 : 3));
     if (cmyk)
         rgbRow.resize(static_cast<std::size_t>(width) * 3);
     const bool inverted = cinfo.saw_Adobe_marker;
@@ -192,9 +195,17 @@ bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& att
         jpeg_read_scanlines(&cinfo, &rowPointer, 1);
         if (!receiver.Wants(y))
             continue;
-        if (cmyk)
+        if (bgrx)
+            receiver.TakeBgrx(y, row.data());
+        else if (cmyk)
+        {
             CmykRowToRgb(row.data(), width, inverted, rgbRow.data());
-        receiver.Take(y, cmyk ? rgbRow.data() : row.data());
+            receiver.Take(y, rgbRow.data());
+        }
+        else
+        {
+            receiver.Take(y, row.data());
+        }
     }
     jpeg_finish_decompress(&cinfo);
     return true;

@@ -24,6 +24,13 @@ class PixelPacker
     /// that is not one run of bits).
     bool Supported() const { return m_supported; }
 
+    /// Whether pixels are 4 bytes in memory in the order blue, green, red, unused: what most
+    /// X servers on little-endian machines use, and what a decoder can write directly.
+    bool StoresBgrx() const
+    {
+        return m_layout.bitsPerPixel == 32 && m_fastBlue == 0 && m_fastGreen == 1 && m_fastRed == 2;
+    }
+
     /// Writes `count` pixels from `rgb` (3 bytes each) to `out`.
     void PackRow(const std::uint8_t* rgb, int count, std::uint8_t* out) const;
 

@@ -18,6 +18,12 @@ class RgbRowReceiver
 
     /// Row `y`: `width` RGB triplets. Rows come in increasing order.
     virtual void Take(int y, const std::uint8_t* rgb) = 0;
+
+    /// Whether the rows may come as 4-byte pixels in the order blue, green, red and a byte of
+    /// no meaning (TakeBgrx) instead: a receiver that stores pixels that way saves converting
+    /// every pixel. Asked after Start; a decoder that cannot deliver them calls Take as usual.
+    virtual bool TakesBgrx() const { return false; }
+    virtual void TakeBgrx(int /*y*/, const std::uint8_t* /*bgrx*/) {}
 };
 
 #include "platform/rgb_image.h"

@@ -10,6 +10,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,9 +52,11 @@ std::vector<Rect> MonitorRects(Display* display, Window root, int screenWidth, i
 }
 
 // Draws the picture, scaled to cover one monitor, as the decoder delivers it: each finished
-// row is converted straight into the visual's pixel format in a strip of rows, and a full
-// strip goes to the server at once. Only a strip and a few source rows are ever in memory, and
-// the server stores one strip while the next one is decoded.
+// row is converted straight into the visual's pixel format in a band of rows, and a full band
+// goes to the server at once. Only a band and a few source rows are ever in memory, and the
+// server stores one band while the next one is decoded.
+// (Shared memory was tried for the transfer and was slower: the fresh segment's page faults on
+// both sides cost more than the socket copies of a band that stays in the cache.)
 class MonitorPainter
 {
   public:
@@ -68,41 +71,68 @@ class MonitorPainter
     // Returns an empty string, or why the monitor cannot be drawn on.
     std::string Prepare(Visual* visual, int depth)
     {
-        m_strip.reset(XCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                   nullptr, static_cast<unsigned>(m_rect.width),
-                                   static_cast<unsigned>(kStripRows), 32, 0));
-        if (!m_strip)
+        m_band.reset(XCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                  nullptr, static_cast<unsigned>(m_rect.width),
+                                  static_cast<unsigned>(kBandRows), 32, 0));
+        if (!m_band)
             return "XCreateImage failed";
-        m_strip->data = static_cast<char*>(
-            std::malloc(static_cast<std::size_t>(m_strip->bytes_per_line) * kStripRows));
-        if (!m_strip->data)
-            return "out of memory for a " + std::to_string(m_rect.width) + "-pixel strip";
+        m_band->data = static_cast<char*>(
+            std::malloc(static_cast<std::size_t>(m_band->bytes_per_line) * kBandRows));
+        if (!m_band->data)
+            return "out of memory for a " + std::to_string(m_rect.width) + "-pixel band";
         m_packer.emplace(PixelLayout{static_cast<std::uint32_t>(visual->red_mask),
                                      static_cast<std::uint32_t>(visual->green_mask),
                                      static_cast<std::uint32_t>(visual->blue_mask),
-                                     m_strip->bits_per_pixel, m_strip->byte_order == MSBFirst});
+                                     m_band->bits_per_pixel, m_band->byte_order == MSBFirst});
         if (!m_packer->Supported())
-            return "unsupported visual: " + std::to_string(m_strip->bits_per_pixel) +
+            return "unsupported visual: " + std::to_string(m_band->bits_per_pixel) +
                    " bits per pixel";
         return {};
     }
 
     CoverRowScaler& Scaler() { return m_scaler; }
 
+    // A picture (after the decoder's own scaling) as large as the monitor needs no scaling,
+    // and when the image stores blue, green, red, unused, the decoder's rows are the image's.
+    bool TakesBgrx() const { return m_scaler.PassesThrough() && m_packer->StoresBgrx(); }
+
+    void TakeBgrx(int y, const std::uint8_t* bgrx)
+    {
+        const int destination = m_scaler.TakePassedRow(y);
+        if (destination < 0)
+            return;
+        std::memcpy(BandRow(destination),
+                    bgrx + static_cast<std::size_t>(m_scaler.PassThroughColumn()) * 4,
+                    static_cast<std::size_t>(m_rect.width) * 4);
+        RowDone(destination);
+    }
+
   private:
-    static constexpr int kStripRows = 64;
+    static constexpr int kBandRows = 64;
+
+    // Where monitor row `y` goes in the band, which holds the rows from m_bandTop on.
+    std::uint8_t* BandRow(int y)
+    {
+        const int row = y - m_bandTop;
+        return reinterpret_cast<std::uint8_t*>(m_band->data) +
+               static_cast<std::size_t>(row) * m_band->bytes_per_line;
+    }
 
     void Put(int y, const std::uint8_t* rgb)
     {
-        const int row = y - m_stripTop;
-        m_packer->PackRow(rgb, m_rect.width,
-                          reinterpret_cast<std::uint8_t*>(m_strip->data) +
-                              static_cast<std::size_t>(row) * m_strip->bytes_per_line);
-        if (row + 1 < kStripRows && y + 1 < m_rect.height)
+        m_packer->PackRow(rgb, m_rect.width, BandRow(y));
+        RowDone(y);
+    }
+
+    // Sends the band when row `y` completed it or was the monitor's last.
+    void RowDone(int y)
+    {
+        const int rows = y + 1 - m_bandTop;
+        if (rows < kBandRows && y + 1 < m_rect.height)
             return;
-        XPutImage(m_display, m_target, m_gc, m_strip.get(), 0, 0, m_rect.x, m_rect.y + m_stripTop,
-                  static_cast<unsigned>(m_rect.width), static_cast<unsigned>(row + 1));
-        m_stripTop = y + 1;
+        XPutImage(m_display, m_target, m_gc, m_band.get(), 0, 0, m_rect.x, m_rect.y + m_bandTop,
+                  static_cast<unsigned>(m_rect.width), static_cast<unsigned>(rows));
+        m_bandTop = y + 1;
     }
 
     Display* m_display;
@@ -110,9 +140,9 @@ class MonitorPainter
     GC m_gc;
     Rect m_rect;
     CoverRowScaler m_scaler;
-    XImagePtr m_strip;
+    XImagePtr m_band;
     std::optional<PixelPacker> m_packer;
-    int m_stripTop = 0;
+    int m_bandTop = 0; // first row not yet sent
 };
 
 // Hands each decoded row to every monitor's scaler; a row no monitor shows is skipped.
@@ -140,6 +170,15 @@ class MonitorFanOut : public RgbRowReceiver
     {
         for (auto& painter : m_painters)
             painter->Scaler().Take(y, rgb);
+    }
+    // One monitor only: with several, the rows are shared and stay RGB.
+    bool TakesBgrx() const override
+    {
+        return m_painters.size() == 1 && m_painters.front()->TakesBgrx();
+    }
+    void TakeBgrx(int y, const std::uint8_t* bgrx) override
+    {
+        m_painters.front()->TakeBgrx(y, bgrx);
     }
 
   private:

@@ -152,3 +152,63 @@ TEST(CoverRowScaler, PassesRowsOfAPictureTheTargetsSizeThroughUnchanged)
         EXPECT_EQ(10, rows);
     }
 }
+
+namespace
+{
+// Keeps every row whole, in the order the decoder delivers it, optionally as B, G, R, X.
+class WholeRows : public RgbRowReceiver
+{
+  public:
+    explicit WholeRows(bool bgrx) : m_bgrx(bgrx) {}
+
+    void Start(int width, int) override { m_width = width; }
+    bool Wants(int) const override { return true; }
+    void Take(int, const std::uint8_t* rgb) override
+    {
+        ++rgbRows;
+        pixels.insert(pixels.end(), rgb, rgb + m_width * 3);
+    }
+    bool TakesBgrx() const override { return m_bgrx; }
+    void TakeBgrx(int, const std::uint8_t* bgrx) override
+    {
+        ++bgrxRows;
+        for (int x = 0; x < m_width; ++x, bgrx += 4)
+            pixels.insert(pixels.end(), {bgrx[2], bgrx[1], bgrx[0]});
+    }
+
+    int rgbRows = 0;
+    int bgrxRows = 0;
+    std::vector<std::uint8_t> pixels; // RGB, row after row
+
+  private:
+    bool m_bgrx;
+    int m_width = 0;
+};
+} // namespace
+
+TEST(PictureStream, RowsInBlueGreenRedOrderCarryTheSameColoursAsRgbRows)
+{
+    TempDir dir;
+    const auto colourful = [](int x, int y)
+    {
+        return Rgb{static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(255 - y * 3),
+                   static_cast<std::uint8_t>((x * y) % 256)};
+    };
+    const std::string jpeg = WriteFile(dir, "p.jpg", test_pictures::Jpeg(48, 32, colourful));
+    const std::string bmp = WriteFile(dir, "p.bmp", test_pictures::Bmp24(48, 32, colourful));
+
+    WholeRows rgb(false);
+    ASSERT_EQ("", StreamPictureFile(jpeg, 0, 0, rgb));
+    WholeRows bgrx(true);
+    ASSERT_EQ("", StreamPictureFile(jpeg, 0, 0, bgrx));
+    EXPECT_EQ(32, rgb.rgbRows);
+    EXPECT_EQ(32, bgrx.bgrxRows);
+    EXPECT_EQ(0, bgrx.rgbRows);
+    EXPECT_EQ(rgb.pixels, bgrx.pixels); // the same decode, only the byte order differs
+
+    // A decoder without that order (BMP) goes on delivering RGB rows to such a receiver.
+    WholeRows bmpRows(true);
+    ASSERT_EQ("", StreamPictureFile(bmp, 0, 0, bmpRows));
+    EXPECT_EQ(32, bmpRows.rgbRows);
+    EXPECT_EQ(0, bmpRows.bgrxRows);
+}
