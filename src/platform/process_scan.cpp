@@ -1,9 +1,9 @@
 #include "platform/process_scan.h"
 
 #include <cctype>
+#include <cerrno>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +15,26 @@ struct DirCloser
     void operator()(DIR* d) const { closedir(d); }
 };
 
-std::string ReadWholeFile(const std::string& path)
+// Reads a whole (small) file below `dir`; empty when it cannot be read. Plain system calls:
+// a scan reads a few hundred of these files on every change.
+std::string ReadWholeFile(int dir, const std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string data;
+    const int fd = openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return data;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return data;
 }
 
 std::vector<std::string> SplitNul(const std::string& data)
@@ -80,12 +96,12 @@ std::string WithoutScreen(const std::string& display)
     return dot == std::string::npos ? display : display.substr(0, dot);
 }
 
-bool InSession(const std::string& base, const SessionFilter& session)
+bool InSession(int proc, const std::string& pid, const SessionFilter& session)
 {
     if (session.variable.empty())
         return true;
     const std::string prefix = session.variable + "=";
-    for (const std::string& entry : SplitNul(ReadWholeFile(base + "/environ")))
+    for (const std::string& entry : SplitNul(ReadWholeFile(proc, pid + "/environ")))
     {
         if (entry.compare(0, prefix.size(), prefix) == 0)
             return WithoutScreen(entry.substr(prefix.size())) == WithoutScreen(session.value);
@@ -174,23 +190,27 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionF
     std::unique_ptr<DIR, DirCloser> dir(opendir(procRoot.c_str()));
     if (!dir)
         return scan;
+    const int proc = dirfd(dir.get());
     while (dirent* entry = readdir(dir.get()))
     {
         if (!IsPid(entry->d_name))
             continue;
-        const std::string base = procRoot + "/" + entry->d_name;
+        const std::string pid = entry->d_name;
         struct stat st;
-        if (stat(base.c_str(), &st) != 0 || st.st_uid != uid)
+        if (fstatat(proc, pid.c_str(), &st, 0) != 0 || st.st_uid != uid)
             continue;
         // A process may end while we read it: empty files then simply match nothing.
-        std::string comm = ReadWholeFile(base + "/comm");
+        std::string comm = ReadWholeFile(proc, pid + "/comm");
         if (!comm.empty() && comm.back() == '\n')
             comm.pop_back();
-        const std::vector<std::string> args = SplitNul(ReadWholeFile(base + "/cmdline"));
+        // Only pcmanfm's arguments tell whether it draws the desktop.
+        const std::vector<std::string> args = comm.rfind("pcmanfm", 0) == 0
+                                                  ? SplitNul(ReadWholeFile(proc, pid + "/cmdline"))
+                                                  : std::vector<std::string>{};
         const DesktopProcess kind = Identify(comm, args);
         // Only a desktop process is checked for its session; most processes are none.
-        if (kind != DesktopProcess::None && InSession(base, session))
-            Record(kind, args, static_cast<pid_t>(std::stol(entry->d_name)), scan);
+        if (kind != DesktopProcess::None && InSession(proc, pid, session))
+            Record(kind, args, static_cast<pid_t>(std::stol(pid)), scan);
     }
     return scan;
 }
