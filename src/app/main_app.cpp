@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <wx/event.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -54,6 +55,10 @@ bool MyApp::OnInit()
     TakeCommandLineValues();
 
     wxInitAllImageHandlers();
+    // No window here handles idle or update-UI events. Sent to all of them, they would make up
+    // most of the work the program does for each tick of its countdown while it sits hidden.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     // SIGTERM, SIGINT and SIGHUP end the program the normal way: the windows close, the loop
     // ends and the settings object is written and deleted in OnExit.
     EndOnQuitSignals(*this);
