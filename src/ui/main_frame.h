@@ -52,7 +52,14 @@ class MyFrame : public wxFrame
     /// area.
     void StartHidden();
 
+    /// Shows or hides the window; shown again, its countdown displays catch up on the ticks
+    /// they skipped while it was hidden.
+    bool Show(bool show = true) override;
+
   private:
+    // The gauge and the status field's countdown, from the countdown globals.
+    void ShowCountdown(const wxString& countdown);
+
     // The controls that no member keeps, for placing them after creation.
     struct MainControls
     {

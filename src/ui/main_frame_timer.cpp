@@ -1,9 +1,9 @@
 // The change timer of the main window: start/stop, the one-second countdown and the change.
 
+#include "app/change_wallpaper.h"
 #include "app/globals.h"
 #include "engine/countdown.h"
 #include "engine/picture_choice.h"
-#include "app/change_wallpaper.h"
 #include "ui/main_frame.h"
 #include "ui/tray_icon.h"
 
@@ -70,10 +70,26 @@ void MyFrame::OnToggleTimer(wxCommandEvent&)
 void MyFrame::OnCountdownTick(wxTimerEvent&)
 {
     AdvanceCountdown(SecondsElapsed, SecondsLeft, SecondsTotal);
-    m_gauge->SetValue(SecondsElapsed);
     const wxString countdown = CountdownText(SecondsLeft);
-    SetCountdownField(countdown);
+    // Nobody sees a hidden window's gauge and status field: they catch up when it is shown
+    // (Show). Redrawing them every second would be a good part of what the program does while
+    // it sits in the tray.
+    if (IsShown())
+        ShowCountdown(countdown);
     SetTrayTooltip(*this, AppTitle + wxT("\n") + countdown);
+}
+
+void MyFrame::ShowCountdown(const wxString& countdown)
+{
+    m_gauge->SetValue(SecondsElapsed);
+    SetCountdownField(countdown);
+}
+
+bool MyFrame::Show(bool show)
+{
+    if (show && TimerRunning)
+        ShowCountdown(CountdownText(SecondsLeft));
+    return wxFrame::Show(show);
 }
 
 void MyFrame::OnChangeTimer(wxTimerEvent&)

@@ -125,6 +125,7 @@ TEST_F(TimerTest, UnusableIntervalsLeaveTheTimerOff)
 TEST_F(TimerTest, StopResetsEverythingButTheGaugeRange)
 {
     MyFrame* frame = state.MakeFrame();
+    frame->Show();
     TimerSeconds = 120;
     ClickButton(*frame, ID_ToggleTimer);
     Tick(*frame);
@@ -147,6 +148,7 @@ TEST_F(TimerTest, StopResetsEverythingButTheGaugeRange)
 TEST_F(TimerTest, TicksCountDownPastZero)
 {
     MyFrame* frame = state.MakeFrame();
+    frame->Show();
     ClickButton(*frame, ID_NextPicture); // gives the tooltip a picture name
     ASSERT_NE(wxT("Zelk"), AppTitle);
     TimerSeconds = 3;
@@ -174,6 +176,7 @@ TEST_F(TimerTest, TicksCountDownPastZero)
 TEST_F(TimerTest, ChangeEventRestartsTheCountdownAndChangesThePicture)
 {
     MyFrame* frame = state.MakeFrame();
+    frame->Show();
     TimerSeconds = 299;
     ClickButton(*frame, ID_ToggleTimer);
     for (int i = 0; i < 10; ++i)
@@ -206,4 +209,32 @@ TEST_F(TimerTest, FrameStartsTheTimerWhenGivenSeconds)
     EXPECT_EQ(wxT("1:30"), StatusField(2));
     EXPECT_EQ(90, frame->m_gauge->GetRange());
     EXPECT_EQ(wxT("Zelk:\n1:30"), SeeTrayIcon().tooltip);
+}
+
+TEST_F(TimerTest, AHiddenWindowsDisplaysCatchUpWhenItIsShown)
+{
+    MyFrame* frame = state.MakeFrame();
+    frame->Show();
+    TimerSeconds = 120;
+    ClickButton(*frame, ID_ToggleTimer);
+    Tick(*frame);
+    ASSERT_EQ(wxT("1:59"), StatusField(2));
+
+    frame->Hide();
+    for (int i = 0; i < 3; ++i)
+        Tick(*frame);
+    // The tray's tooltip follows every tick; the hidden displays wait.
+    EXPECT_EQ(AppTitle + wxT("\n1:56"), SeeTrayIcon().tooltip);
+    EXPECT_EQ(1, frame->m_gauge->GetValue());
+    EXPECT_EQ(wxT("1:59"), StatusField(2));
+
+    frame->Show();
+    EXPECT_EQ(4, frame->m_gauge->GetValue());
+    EXPECT_EQ(wxT("1:56"), StatusField(2));
+
+    // Stopped while hidden, the window shows the stopped state.
+    frame->Hide();
+    ClickButton(*frame, ID_ToggleTimer);
+    frame->Show();
+    ExpectStopped(*frame);
 }
