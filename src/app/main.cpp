@@ -1,4 +1,5 @@
 #include "app/message_box.h"
+#include "app/quit_signals.h"
 #include "app/toolkit_loader.h"
 #include "app/windowless_exit_switch.h"
 
@@ -9,6 +10,10 @@ int main(int argc, char** argv)
     // As the toolkit's own main does: a release build reports no assertion failures (a
     // garbled settings file trips one in the parser, which copes with it anyway).
     wxDISABLE_DEBUG_SUPPORT();
+    // A quit signal ends the program the normal way only once the toolkit's handlers are in
+    // place, or not at all during a window-less change, which finishes and ends anyway. Until
+    // then it waits, instead of killing the process half-way through its start.
+    HoldQuitSignals(true);
 
     if (RunExitSwitchWithoutToolkit(argc, argv) && !HasKeptMessageBoxes())
         return 0;

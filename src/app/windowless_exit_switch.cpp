@@ -3,7 +3,6 @@
 #include "app/change_wallpaper.h"
 #include "app/command_line.h"
 #include "app/globals.h"
-#include "app/quit_signals.h"
 #include "app/settings.h"
 #include "engine/picture_choice.h"
 
@@ -70,9 +69,6 @@ bool RunExitSwitchWithoutToolkit(int argc, char** argv)
     if (!ExitSwitchRunsWithoutToolkit(argc, argv))
         return false;
 
-    // The change and its record finish whatever comes; a quit signal meanwhile then finds
-    // nothing left to do, as when it reaches the toolkit's run after its start.
-    HoldQuitSignals(true);
     ConsoleAppScope console;
 
     std::srand(SeedFromCurrentTime());

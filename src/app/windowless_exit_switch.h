@@ -1,8 +1,10 @@
 #pragma once
 
-/// Runs `zelk -e` before the toolkit's GUI starts. The switch opens no window: it changes the
-/// picture (with -l, or when StartWithNewPic is stored) and ends, and starting GTK would take
-/// most of such a run's time. The steps, settings and outcome are those of MyApp::OnInit.
+/// Runs `zelk -e` before the toolkit's GUI starts, with the quit signals held (main holds them
+/// from its start): the change and its record finish whatever comes. The switch opens no window: it
+/// changes the picture (with -l, or when StartWithNewPic is stored) and ends, and starting GTK
+/// would take most of such a run's time. The steps, settings and outcome are those of
+/// MyApp::OnInit.
 ///
 /// Returns false, having changed and written nothing, when the run needs the toolkit from its
 /// start: no -e, a command line to complain about or explain, or a -f folder that does not
