@@ -6,6 +6,7 @@
 #include "app/quit.h"
 #include "app/settings.h"
 #include "app/toolkit_boxes.h"
+#include "app/toolkit_environment.h"
 #include "engine/picture_choice.h"
 #include "ui/main_frame.h"
 #include "ui/main_layout.h"
@@ -35,6 +36,7 @@ MyApp::MyApp()
 
 bool MyApp::OnInit()
 {
+    RestoreToolkitEnvironment();
     std::srand(SeedFromCurrentTime());
     TrackModalDialogs();
     UseToolkitMessageBoxes();

@@ -2,6 +2,7 @@
 
 #include "app/message_box.h"
 #include "app/quit.h"
+#include "app/toolkit_environment.h"
 
 #include <wx/msgdlg.h>
 
@@ -18,6 +19,7 @@ KeptBoxesApp::KeptBoxesApp()
 
 bool KeptBoxesApp::OnInit()
 {
+    RestoreToolkitEnvironment();
     TrackModalDialogs();
     SetAppDisplayName(wxT("Zelk"));
     UseToolkitMessageBoxes();
