@@ -229,8 +229,20 @@ mapfile -t t < <(median_ms "$(zelk_apply "$work/many")" \
     "feh --no-fehbg --randomize --bg-fill $work/many")
 many_zelk=${t[0]} many_feh=${t[1]}
 
+# --- target 4: 10,000 changes -----------------------------------------------------------------
+# Before the idle programs: their teardown would move the server's pixmap count meanwhile.
+log "leak check: $changes changes through the X root backend"
+if ! "$tools/bench_apply_loop" "$work/loop/small.jpg" "$changes" \
+    "$((changes / 10 > 0 ? changes / 10 : 1))" >"$work/loop.txt"; then
+    log "ERROR: the change loop failed"
+    failures=$((failures + 1))
+fi
+read -r loop_first_rss loop_first_pixmaps < <(awk 'NR==2 {print $2, $4}' "$work/loop.txt")
+read -r loop_last_rss loop_last_pixmaps < <(awk 'END {print $2, $4}' "$work/loop.txt")
+loop_max_pixmaps=$(awk 'NR>1 && $4>m {m=$4} END {print m}' "$work/loop.txt")
+
 # --- target 4: idle ---------------------------------------------------------------------------
-# Prints "RSS_KIB PSS_KIB PRIVATE_KIB CPU_TICKS VOLUNTARY_SWITCHES" of a process.
+# Prints "RSS_KIB PSS_KIB PRIVATE_KIB CPU_NS VOLUNTARY_SWITCHES" of a process.
 sample_process()
 {
     local pid=$1
@@ -243,15 +255,17 @@ for line in open(f"/proc/{pid}/smaps_rollup"):
     parts = line.split()
     if len(parts) >= 2 and parts[0].endswith(":"):
         mem[parts[0][:-1]] = int(parts[1])
-stat = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-ticks = int(stat[11]) + int(stat[12])  # utime + stime
-# Every thread's sleeps that ended: the wake-ups of the whole process.
+# Every thread's time on a CPU, in nanoseconds (the clock-tick counts of /proc/PID/stat are
+# too coarse for a few milliseconds a minute), and its sleeps that ended: the process's CPU
+# time and wake-ups.
+cpu_ns = 0
 switches = 0
 for task in os.listdir(f"/proc/{pid}/task"):
+    cpu_ns += int(open(f"/proc/{pid}/task/{task}/schedstat").read().split()[0])
     for line in open(f"/proc/{pid}/task/{task}/status"):
         if line.startswith("voluntary_ctxt_switches:"):
             switches += int(line.split()[1])
-print(mem["Rss"], mem["Pss"], mem["Private_Clean"] + mem["Private_Dirty"], ticks, switches)
+print(mem["Rss"], mem["Pss"], mem["Private_Clean"] + mem["Private_Dirty"], cpu_ns, switches)
 EOF
 }
 
@@ -264,13 +278,12 @@ measure_idle() # PID
     before=$(sample_process "$pid")
     sleep "$idle_seconds"
     after=$(sample_process "$pid")
-    python3 -c 'import os,sys
+    python3 -c 'import sys
 b = [int(v) for v in sys.argv[1].split()]
 a = [int(v) for v in sys.argv[2].split()]
 minutes = float(sys.argv[3]) / 60
-hz = os.sysconf("SC_CLK_TCK")
-print("%.1f %.1f %.1f %.3f %.0f" % (a[0] / 1024, a[1] / 1024, a[2] / 1024,
-      (a[3] - b[3]) / hz / minutes, (a[4] - b[4]) / minutes))' "$before" "$after" "$idle_seconds"
+print("%.1f %.1f %.1f %.4f %.0f" % (a[0] / 1024, a[1] / 1024, a[2] / 1024,
+      (a[3] - b[3]) / 1e9 / minutes, (a[4] - b[4]) / minutes))' "$before" "$after" "$idle_seconds"
 }
 
 # The process id a starter wrote into FILE, once the process runs.
@@ -301,6 +314,18 @@ zelk_pid=$(wait_for_pid "$work/zelk.pid")
 read -r zelk_rss zelk_pss zelk_private zelk_cpu zelk_wakeups < <(measure_idle "$zelk_pid")
 kill "$zelk_pid" 2>/dev/null || true
 
+# The toolkit alone, on its own like Zelk was: with another GTK program running, the library
+# pages both map would count as shared, not private.
+log "idle: a bare wxGTK window, for the toolkit's own share"
+dbus-run-session -- sh -c 'echo $$ >"$0"; exec "$@"' "$work/bare.pid" \
+    "$tools/bench_bare_window" >"$work/bare.log" 2>&1 &
+pids+=($!)
+bare_pid=$(wait_for_pid "$work/bare.pid")
+sleep 15
+read -r bare_rss bare_pss bare_private _ < <(sample_process "$bare_pid" |
+    awk '{printf "%.1f %.1f %.1f\n", $1 / 1024, $2 / 1024, $3 / 1024}')
+kill "$bare_pid" 2>/dev/null || true
+
 log "idle: the Python tray changer (variety, as an unprivileged user) (${idle_seconds}s)"
 vhome=$work/variety-home
 mkdir -p "$vhome/.config/variety"
@@ -328,17 +353,6 @@ else
     failures=$((failures + 1))
     ref_rss=0 ref_pss=0 ref_private=0 ref_cpu=0 ref_wakeups=0 ref_name="variety (not running)"
 fi
-
-# --- target 4: 10,000 changes -----------------------------------------------------------------
-log "leak check: $changes changes through the X root backend"
-if ! "$tools/bench_apply_loop" "$work/loop/small.jpg" "$changes" \
-    "$((changes / 10 > 0 ? changes / 10 : 1))" >"$work/loop.txt"; then
-    log "ERROR: the change loop failed"
-    failures=$((failures + 1))
-fi
-read -r loop_first_rss loop_first_pixmaps < <(awk 'NR==2 {print $2, $4}' "$work/loop.txt")
-read -r loop_last_rss loop_last_pixmaps < <(awk 'END {print $2, $4}' "$work/loop.txt")
-loop_max_pixmaps=$(awk 'NR>1 && $4>m {m=$4} END {print m}' "$work/loop.txt")
 
 # --- the table --------------------------------------------------------------------------------
 add_row "1. 24 MP JPEG, time (ms)" "$big_zelk" xwallpaper "$big_xwp" 0.35
@@ -379,6 +393,7 @@ echo
 echo "Idle over ${idle_seconds}s (RSS / PSS / private MiB, CPU s per minute, voluntary wake-ups per minute):"
 echo "- zelk -m -t 3600:  $zelk_rss / $zelk_pss / $zelk_private, $zelk_cpu s, $zelk_wakeups"
 echo "- $ref_name:  $ref_rss / $ref_pss / $ref_private, $ref_cpu s, $ref_wakeups"
+echo "- a bare wxGTK window (the toolkit alone, shown):  $bare_rss / $bare_pss / $bare_private"
 echo "  limits for zelk: private <= 25 MiB, RSS <= 0.65 x the reference, CPU <= 0.02 s, wake-ups about 60 (one tick a second)"
 echo "  (private = Private_Clean + Private_Dirty: library pages no other process maps count too)"
 echo
