@@ -315,9 +315,10 @@ read -r zelk_rss zelk_pss zelk_private zelk_cpu zelk_wakeups < <(measure_idle "$
 kill "$zelk_pid" 2>/dev/null || true
 
 # The toolkit alone, on its own like Zelk was: with another GTK program running, the library
-# pages both map would count as shared, not private.
+# pages both map would count as shared, not private. OpenGL off, as Zelk has it: otherwise, as
+# the display's first GTK program to probe OpenGL, it would load the OpenGL driver.
 log "idle: a bare wxGTK window, for the toolkit's own share"
-dbus-run-session -- sh -c 'echo $$ >"$0"; exec "$@"' "$work/bare.pid" \
+GDK_GL=disable dbus-run-session -- sh -c 'echo $$ >"$0"; exec "$@"' "$work/bare.pid" \
     "$tools/bench_bare_window" >"$work/bare.log" 2>&1 &
 pids+=($!)
 bare_pid=$(wait_for_pid "$work/bare.pid")
@@ -393,7 +394,7 @@ echo
 echo "Idle over ${idle_seconds}s (RSS / PSS / private MiB, CPU s per minute, voluntary wake-ups per minute):"
 echo "- zelk -m -t 3600:  $zelk_rss / $zelk_pss / $zelk_private, $zelk_cpu s, $zelk_wakeups"
 echo "- $ref_name:  $ref_rss / $ref_pss / $ref_private, $ref_cpu s, $ref_wakeups"
-echo "- a bare wxGTK window (the toolkit alone, shown):  $bare_rss / $bare_pss / $bare_private"
+echo "- a bare wxGTK window (the toolkit alone, shown, OpenGL off):  $bare_rss / $bare_pss / $bare_private"
 echo "  limits for zelk: private <= 25 MiB, RSS <= 0.65 x the reference, CPU <= 0.02 s, wake-ups about 60 (one tick a second)"
 echo "  (private = Private_Clean + Private_Dirty: library pages no other process maps count too)"
 echo
