@@ -327,6 +327,14 @@ read -r bare_rss bare_pss bare_private _ < <(sample_process "$bare_pid" |
     awk '{printf "%.1f %.1f %.1f\n", $1 / 1024, $2 / 1024, $3 / 1024}')
 kill "$bare_pid" 2>/dev/null || true
 
+# On a desktop, some GTK program has probed the display's OpenGL visuals before (GDK keeps the
+# answer on the root window); the first one to do it loads the OpenGL driver for good. Let the
+# bare window do it here, so that the Python changer is measured as on a desktop.
+GDK_GL= "$tools/bench_bare_window" >/dev/null 2>&1 &
+probe_pid=$!
+sleep 3
+kill "$probe_pid" 2>/dev/null || true
+
 log "idle: the Python tray changer (variety, as an unprivileged user) (${idle_seconds}s)"
 vhome=$work/variety-home
 mkdir -p "$vhome/.config/variety"
