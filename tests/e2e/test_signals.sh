@@ -35,6 +35,8 @@ open_failure_box()
     send_keys "$(wait_window Zelk)" alt+Return
 }
 open_start_up_box() { start_zelk -f "$TEST_ROOT/nonexistent"; }
+# -e changes without the toolkit and starts it only to show the box.
+open_window_less_box() { start_zelk -e -l -f "$empty"; }
 open_about_dialog()
 {
     start_zelk -f "$pictures"
@@ -51,6 +53,7 @@ open_about_dialog()
 modal_cases=(
     "a failed change's box|open_failure_box|oO|TERM"
     "the start-up box|open_start_up_box|Zelk Error|INT"
+    "the box of a change with -e|open_window_less_box|oO|TERM"
     "the About dialog|open_about_dialog|Info|HUP"
 )
 for case in "${modal_cases[@]}"; do
