@@ -7,12 +7,23 @@
 #include "app/toolkit_environment.h"
 #include "app/toolkit_loader.h"
 
-wxIMPLEMENT_APP_NO_MAIN(MyApp);
+namespace
+{
+// The application object, made by the toolkit's start like any other: the program's window,
+// or only the boxes a window-less change kept. The toolkit's start must make it itself (not
+// be handed one) to start without a GUI log target, which would crash where GTK cannot start.
+wxAppConsole* CreateApp()
+{
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Zelk");
+    if (HasKeptMessageBoxes())
+        return new KeptBoxesApp;
+    return new MyApp;
+}
+} // namespace
 
 extern "C" int ZelkRunWithToolkit(int argc, char** argv)
 {
     SwitchOffToolkitOpenGl();
-    if (HasKeptMessageBoxes())
-        wxApp::SetInstance(new KeptBoxesApp);
+    wxApp::SetInitializerFunction(CreateApp);
     return wxEntry(argc, argv);
 }
