@@ -63,10 +63,9 @@ void ChangeWallpaper(int number, wxString fileName)
     // Without a window (the exit switch) there is nothing to show.
     if (!Options.Found(wxT("e")))
     {
-        const wxString fileName = FileNameOf(FromNativePath(outcome.path));
-        AppTitle = wxT("Zelk << ") + fileName + wxT(" >>");
+        AppTitle = wxT("Zelk << ") + FileNameOf(FromNativePath(outcome.path)) + wxT(" >>");
         if (appliedPictureView)
-            appliedPictureView(fileName, outcome.number, outcome.count);
+            appliedPictureView(outcome.number, outcome.count);
     }
 
     LastNumber = outcome.number;

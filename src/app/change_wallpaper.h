@@ -8,9 +8,9 @@
 /// and stores the picture's number. Runs on the GUI thread.
 void ChangeWallpaper(int number, wxString fileName);
 
-/// How the main window shows a successful change: the picture's file name, its index in the
-/// list and the number of pictures listed.
-using AppliedPictureView = void (*)(const wxString& fileName, int number, int count);
+/// How the main window shows a successful change (its title is in AppTitle by then): the
+/// picture's index in the list and the number of pictures listed.
+using AppliedPictureView = void (*)(int number, int count);
 
 /// The main window registers its view while it exists (null when it goes); without one, as
 /// with the exit switch, a change shows nothing.

@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     // garbled settings file trips one in the parser, which copes with it anyway).
     wxDISABLE_DEBUG_SUPPORT();
     // A quit signal ends the program the normal way only once the toolkit's handlers are in
-    // place, or not at all during a window-less change, which finishes and ends anyway. Until
-    // then it waits, instead of killing the process half-way through its start.
+    // place (EndOnQuitSignals), or not at all during a window-less change, which finishes and
+    // ends anyway. Until then it waits, instead of killing the process half-way through its
+    // start. The toolkit's threads inherit the mask and leave the signal to the handlers.
     HoldQuitSignals(true);
 
     if (RunExitSwitchWithoutToolkit(argc, argv) && !HasKeptMessageBoxes())

@@ -26,14 +26,6 @@ namespace
 constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
 } // namespace
 
-MyApp::MyApp()
-{
-    // Made before the toolkit starts. Until OnInit installs the handlers, a quit signal would
-    // kill the process (exit status 128 + signal) instead of ending it normally, so it is held
-    // back until then. The toolkit's threads inherit the mask and leave the signal to us.
-    HoldQuitSignals(true);
-}
-
 bool MyApp::OnInit()
 {
     RestoreToolkitEnvironment();

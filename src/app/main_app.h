@@ -9,7 +9,6 @@ class MyFrame;
 class MyApp : public wxApp
 {
   public:
-    MyApp();
     bool OnInit() override;
     int OnExit() override;
 

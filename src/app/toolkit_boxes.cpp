@@ -12,11 +12,6 @@ void UseToolkitMessageBoxes()
                          { wxMessageBox(box.text, box.caption, box.style); });
 }
 
-KeptBoxesApp::KeptBoxesApp()
-{
-    HoldQuitSignals(true); // until the handlers are in place, as in MyApp
-}
-
 bool KeptBoxesApp::OnInit()
 {
     RestoreToolkitEnvironment();

@@ -11,6 +11,5 @@ void UseToolkitMessageBoxes();
 class KeptBoxesApp : public wxApp
 {
   public:
-    KeptBoxesApp();
     bool OnInit() override;
 };

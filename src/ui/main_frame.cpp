@@ -52,7 +52,7 @@ wxEND_EVENT_TABLE()
     }
 
     // A successful change: the title (already in AppTitle), the position and the tray tooltip.
-    void ShowAppliedPicture(const wxString&, int number, int count)
+    void ShowAppliedPicture(int number, int count)
     {
         if (StatusBar)
             StatusBar->SetStatusText(PositionText(number, count), 1);
