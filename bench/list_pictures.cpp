@@ -1,7 +1,7 @@
 // Builds the picture list of a folder the way a change does (both patterns, with subfolders)
 // and prints how many pictures it found, so that the harness can time it as a whole process
 // next to the readdir floor.
-#include "engine/picture_list.h"
+#include "core/engine/picture_list.h"
 
 #include <cstdio>
 

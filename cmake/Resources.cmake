@@ -1,6 +1,6 @@
 # The program's resources: the logo sizes built into the executable as a generated header, and
 # the two text files the About dialog reads from the working directory.
-# Included by the top CMakeLists.txt after zelk_ui is defined.
+# Included by the top CMakeLists.txt after zelk_gui is defined.
 
 set(ZELK_ICON_SIZES 16 32 64 128 256)
 set(ZELK_ICON_FILES)
@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${ZELK_ICONS_HEADER}
     DEPENDS ${ZELK_ICON_FILES} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFiles.cmake
     COMMENT "Embedding the program icons in zelk_icons.h"
     VERBATIM)
-target_sources(zelk_ui PRIVATE ${ZELK_ICONS_HEADER})
+target_sources(zelk_gui PRIVATE ${ZELK_ICONS_HEADER})
 
 # The About dialog reads readme.txt and changelog.txt from the current working directory, so
 # put them next to the program (started from the build folder) and into the folder the tests

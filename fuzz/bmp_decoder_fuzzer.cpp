@@ -1,6 +1,6 @@
 // Feeds any bytes to the BMP reader: the header parse and the full decode must agree, stay
 // inside the buffer and never allocate more than the file's own pixel data implies.
-#include "platform/bmp_decoder.h"
+#include "core/platform/bmp_decoder.h"
 
 #include <cstdlib>
 

@@ -3,10 +3,10 @@
 //
 // Input: 2 bytes monitor width, 2 bytes monitor height (both 1..512), 1 byte pixel layout,
 // then the JPEG file.
-#include "platform/cover_geometry.h"
-#include "platform/cover_scaler.h"
-#include "platform/jpeg_decoder.h"
-#include "platform/pixel_packer.h"
+#include "core/platform/cover_geometry.h"
+#include "core/platform/cover_scaler.h"
+#include "core/platform/jpeg_decoder.h"
+#include "core/platform/pixel_packer.h"
 
 #include <cstdlib>
 #include <vector>

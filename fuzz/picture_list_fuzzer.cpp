@@ -5,7 +5,7 @@
 //
 // Input: a sequence of 4-byte steps: kind, where (a folder made so far), what (a name, or the
 // link's target), extra.
-#include "engine/picture_list.h"
+#include "core/engine/picture_list.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "ui/about_dialog.h"
+#include "gui/about_dialog.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

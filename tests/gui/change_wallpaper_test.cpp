@@ -1,8 +1,8 @@
 #include "dialog_recorder.h"
-#include "engine/picture_list.h"
+#include "core/engine/picture_list.h"
 #include "test_app_state.h"
-#include "app/change_wallpaper.h"
-#include "ui/window_ids.h"
+#include "core/app/change_wallpaper.h"
+#include "gui/window_ids.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

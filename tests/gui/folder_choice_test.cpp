@@ -1,7 +1,7 @@
 #include "dialog_recorder.h"
-#include "engine/picture_list.h"
+#include "core/engine/picture_list.h"
 #include "test_app_state.h"
-#include "ui/window_ids.h"
+#include "gui/window_ids.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

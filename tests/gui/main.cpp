@@ -1,4 +1,4 @@
-#include "app/toolkit_boxes.h"
+#include "gui/toolkit_boxes.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/program_icon.h"
+#include "gui/program_icon.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>

@@ -4,13 +4,14 @@
 // files in a fresh temporary folder (never in $HOME), the options parsed without -e, and a
 // wallpaper call that records what it was asked to apply.
 
-#include "app/command_line.h"
-#include "app/globals.h"
-#include "app/settings.h"
-#include "platform/wallpaper_service.h"
+#include "core/app/command_line.h"
+#include "core/app/globals.h"
+#include "gui/window_globals.h"
+#include "core/app/settings.h"
+#include "core/platform/wallpaper_service.h"
 #include "support/test_pictures.h"
-#include "ui/main_frame.h"
-#include "ui/main_layout.h"
+#include "gui/main_frame.h"
+#include "gui/main_layout.h"
 #include "unit/temp_dir.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 #include "dialog_recorder.h"
 #include "test_app_state.h"
-#include "ui/window_ids.h"
+#include "gui/window_ids.h"
 
 #include <gtest/gtest.h>
 #include <wx/gauge.h>

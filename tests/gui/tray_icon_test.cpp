@@ -1,7 +1,7 @@
 #include "dialog_recorder.h"
 #include "test_app_state.h"
-#include "ui/tray_icon.h"
-#include "ui/window_ids.h"
+#include "gui/tray_icon.h"
+#include "gui/window_ids.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

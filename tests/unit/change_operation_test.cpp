@@ -1,4 +1,4 @@
-#include "engine/change_operation.h"
+#include "core/engine/change_operation.h"
 #include "scripted_random.h"
 #include "temp_dir.h"
 

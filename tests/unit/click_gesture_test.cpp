@@ -1,4 +1,4 @@
-#include "ui/click_gesture.h"
+#include "gui/click_gesture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "app/command_line.h"
-#include "app/windowless_exit_switch.h"
+#include "core/app/command_line.h"
+#include "core/app/windowless_exit_switch.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/desktop_detection.h"
+#include "core/platform/desktop_detection.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "desktop_test_support.h"
 
-#include "platform/child_process.h"
+#include "core/platform/child_process.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "desktop_test_support.h"
-#include "platform/child_process.h"
-#include "platform/glib_ptr.h"
-#include "platform/wallpaper_backend.h"
+#include "core/platform/child_process.h"
+#include "core/platform/glib_ptr.h"
+#include "core/platform/wallpaper_backend.h"
 
 #include <fstream>
 #include <gio/gio.h>

@@ -1,7 +1,7 @@
 // Picture folders at their worst: very many files, very deep trees and link loops. The walk
 // must end, list every picture once and never follow a loop around.
 
-#include "engine/picture_list.h"
+#include "core/engine/picture_list.h"
 #include "temp_dir.h"
 
 #include <algorithm>

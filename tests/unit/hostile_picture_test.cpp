@@ -3,10 +3,10 @@
 // Each check runs in a child process with a deadline, so a check that blocks fails the test
 // instead of hanging it.
 
-#include "platform/bmp_decoder.h"
-#include "platform/jpeg_decoder.h"
-#include "platform/picture_check.h"
-#include "platform/picture_decoder.h"
+#include "core/platform/bmp_decoder.h"
+#include "core/platform/jpeg_decoder.h"
+#include "core/platform/picture_check.h"
+#include "core/platform/picture_decoder.h"
 #include "support/test_pictures.h"
 #include "temp_dir.h"
 

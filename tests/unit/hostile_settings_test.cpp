@@ -2,8 +2,8 @@
 // line, a file only root may read. Reading gives the defaults (or the values that do parse),
 // never crashes, and a run that only reads leaves the file exactly as it was.
 
-#include "app/globals.h"
-#include "app/settings.h"
+#include "core/app/globals.h"
+#include "core/app/settings.h"
 #include "temp_dir.h"
 
 #include <fstream>

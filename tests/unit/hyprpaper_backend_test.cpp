@@ -1,5 +1,5 @@
 #include "desktop_test_support.h"
-#include "platform/wallpaper_backend.h"
+#include "core/platform/wallpaper_backend.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "desktop_test_support.h"
-#include "platform/glib_ptr.h"
-#include "platform/wallpaper_backend.h"
+#include "core/platform/glib_ptr.h"
+#include "core/platform/wallpaper_backend.h"
 
 #include <condition_variable>
 #include <gio/gio.h>

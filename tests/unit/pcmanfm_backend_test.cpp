@@ -1,7 +1,7 @@
 #include "desktop_test_support.h"
-#include "platform/child_process.h"
-#include "platform/process_scan.h"
-#include "platform/wallpaper_backend.h"
+#include "core/platform/child_process.h"
+#include "core/platform/process_scan.h"
+#include "core/platform/wallpaper_backend.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/picture_check.h"
+#include "core/platform/picture_check.h"
 #include "support/test_pictures.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "engine/picture_choice.h"
+#include "core/engine/picture_choice.h"
 #include "scripted_random.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/bmp_decoder.h"
-#include "platform/jpeg_decoder.h"
+#include "core/platform/bmp_decoder.h"
+#include "core/platform/jpeg_decoder.h"
 #include "support/test_pictures.h"
 
 #include <cstdlib>

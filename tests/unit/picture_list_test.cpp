@@ -1,4 +1,4 @@
-#include "engine/picture_list.h"
+#include "core/engine/picture_list.h"
 #include "temp_dir.h"
 
 #include <algorithm>

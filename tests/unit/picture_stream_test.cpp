@@ -1,5 +1,5 @@
-#include "platform/cover_scaler.h"
-#include "platform/picture_stream.h"
+#include "core/platform/cover_scaler.h"
+#include "core/platform/picture_stream.h"
 #include "support/test_pictures.h"
 #include "temp_dir.h"
 

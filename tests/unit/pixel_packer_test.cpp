@@ -1,4 +1,4 @@
-#include "platform/pixel_packer.h"
+#include "core/platform/pixel_packer.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/random_source.h"
+#include "core/engine/random_source.h"
 
 #include <deque>
 

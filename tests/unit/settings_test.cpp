@@ -1,5 +1,5 @@
-#include "app/globals.h"
-#include "app/settings.h"
+#include "core/app/globals.h"
+#include "core/app/settings.h"
 #include "temp_dir.h"
 
 #include <fstream>

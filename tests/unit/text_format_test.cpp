@@ -1,6 +1,6 @@
-#include "engine/countdown.h"
-#include "engine/failure_message.h"
-#include "engine/number_text.h"
+#include "core/engine/countdown.h"
+#include "core/engine/failure_message.h"
+#include "core/engine/number_text.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/toolkit_environment.h"
+#include "gui/toolkit_environment.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

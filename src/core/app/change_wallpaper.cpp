@@ -1,0 +1,69 @@
+#include "core/app/change_wallpaper.h"
+
+#include "core/app/globals.h"
+#include "core/app/message_box.h"
+#include "core/app/program_view.h"
+#include "core/app/settings.h"
+#include "core/engine/change_operation.h"
+#include "core/engine/failure_message.h"
+#include "core/engine/native_path.h"
+#include "core/platform/wallpaper_service.h"
+#include "core/toolkit_seam.h"
+
+#include <cstdio>
+
+namespace
+{
+void ReportFailure(const ChangeOutcome& outcome)
+{
+    switch (outcome.status)
+    {
+    case ChangeStatus::FolderNotOpened:
+        ShowMessageBox(L"Verzeichnis konnte nicht geöffnet werden", wxT("Zelk Warnung"),
+                       wxOK | wxICON_INFORMATION);
+        break;
+    case ChangeStatus::NoPictures:
+        ShowMessageBox(wxT("Keine Bilder Vorhanden!"), wxT("oO"), wxOK | wxICON_EXCLAMATION);
+        break;
+    case ChangeStatus::ApplyFailed:
+        if (!outcome.detail.empty())
+            fprintf(stderr, "zelk: %s\n", outcome.detail.c_str());
+        ShowMessageBox(WallpaperFailureMessage(FromNativePath(outcome.path), outcome.errorCode),
+                       WallpaperFailureCaption(outcome.errorCode), wxOK | wxICON_ERROR);
+        break;
+    case ChangeStatus::Applied:
+        break;
+    }
+}
+
+wxString FileNameOf(const wxString& path)
+{
+    return path.AfterLast(wxT('/'));
+}
+} // namespace
+
+void ChangeWallpaper(int number, wxString fileName)
+{
+    ChangeRequest request;
+    request.folder = ToNativePath(LastFolder);
+    request.includeSubDirs = IncludeSubDirs;
+    request.allowJpg = AllowJpg;
+    request.number = number;
+    request.fileName = ToNativePath(fileName);
+    request.lastNumber = LastNumber;
+
+    StdRandom random;
+    const ChangeOutcome outcome = RunChange(request, random, ActiveWallpaperSetter());
+    if (outcome.status != ChangeStatus::Applied)
+    {
+        ReportFailure(outcome);
+        return;
+    }
+
+    AppTitle = wxT("Zelk << ") + FileNameOf(FromNativePath(outcome.path)) + wxT(" >>");
+    if (ProgramView* view = RegisteredProgramView())
+        view->ShowAppliedPicture(outcome.number, outcome.count);
+
+    LastNumber = outcome.number;
+    WriteSetting(wxT("Last/LastNumber"), LastNumber);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <wx/string.h>
+
+/// The one change operation: lists the pictures of LastFolder, chooses one by `number`
+/// (-3 random, -2 by `fileName`, -1 last, 0 and up that picture), makes it the wallpaper,
+/// reports a failure in its message box, shows the change in the registered view (when there
+/// is one) and stores the picture's number. Runs on the GUI thread.
+void ChangeWallpaper(int number, wxString fileName);

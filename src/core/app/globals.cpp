@@ -1,0 +1,16 @@
+#include "core/app/globals.h"
+
+#include "core/toolkit_seam.h"
+
+#include <wx/utils.h>
+
+wxString LastFolder = wxGetHomeDir();
+int LastNumber = -1;
+bool StartWithNewPic = false;
+bool IncludeSubDirs = false;
+bool AllowJpg = false;
+long TimerSeconds = 0;
+wxString AppTitle = wxT("Zelk");
+
+wxFileConfig* Settings = nullptr;
+wxCmdLineParser Options;

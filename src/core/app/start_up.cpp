@@ -1,0 +1,56 @@
+#include "core/app/start_up.h"
+
+#include "core/app/change_wallpaper.h"
+#include "core/app/command_line.h"
+#include "core/app/globals.h"
+#include "core/app/message_box.h"
+#include "core/app/settings.h"
+#include "core/engine/picture_choice.h"
+#include "core/toolkit_seam.h"
+
+#include <cstdlib>
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+void BeginRun()
+{
+    std::srand(SeedFromCurrentTime());
+    Settings = OpenSettings().release();
+    ReadSettings();
+    DeclareOptions(Options);
+}
+
+void TakeFolderOption(bool store)
+{
+    wxString folder;
+    if (!Options.Found(wxT("f"), &folder))
+        return;
+    if (!wxDirExists(folder))
+    {
+        ShowMessageBox(wxT("Der angegebene Ordner existiert nicht!"), wxT("Zelk Error"),
+                       wxOK | wxICON_ERROR);
+        return;
+    }
+    LastFolder = folder;
+    if (store)
+        SaveLastFolder(LastFolder);
+}
+
+void RunExitSwitch()
+{
+    TakeFolderOption(false);
+    if (ChangeAtStartWanted())
+        ChangeWallpaper(kRandomPicture, wxEmptyString);
+}
+
+void EndRun()
+{
+    {
+        // A flush that fails again here (the settings file is a directory, say) must not open
+        // the toolkit's error dialog on the way out, where nothing answers it.
+        wxLogNull quiet;
+        delete Settings;
+    }
+    Settings = nullptr;
+}

@@ -1,0 +1,53 @@
+#include "core/app/toolkit_loader.h"
+
+#include <climits>
+#include <cstdio>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#ifndef ZELK_TOOLKIT_MODULE_DIR
+#define ZELK_TOOLKIT_MODULE_DIR "../lib/zelk"
+#endif
+
+namespace
+{
+// The folder of the running program, from the kernel rather than argv[0] or the environment,
+// so that nothing outside decides which code is loaded.
+std::string ProgramFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string program(path, static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
+} // namespace
+
+int RunWithToolkit(int argc, char** argv)
+{
+    const std::string folder = ProgramFolder();
+    const std::vector<std::string> candidates = {folder + "/" + kToolkitModuleName,
+                                                 folder + "/" + ZELK_TOOLKIT_MODULE_DIR + "/" +
+                                                     kToolkitModuleName};
+    std::string errors;
+    for (const std::string& candidate : candidates)
+    {
+        if (access(candidate.c_str(), F_OK) != 0)
+            continue;
+        // Global, so that the toolkit's own modules (GTK's input and theme modules) find the
+        // libraries it brought.
+        if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_GLOBAL))
+        {
+            auto entry = reinterpret_cast<ToolkitEntry>(dlsym(module, kToolkitEntryName));
+            if (entry)
+                return entry(argc, argv);
+        }
+        errors += std::string("\n  ") + dlerror();
+    }
+    std::fprintf(stderr, "zelk: cannot load %s from %s%s\n", kToolkitModuleName, folder.c_str(),
+                 errors.empty() ? " (not found)" : errors.c_str());
+    return 1;
+}

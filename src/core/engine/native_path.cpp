@@ -1,0 +1,23 @@
+#include "core/engine/native_path.h"
+
+#include <wx/strconv.h>
+
+namespace
+{
+const wxMBConv& PathConv()
+{
+    static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conv;
+}
+} // namespace
+
+std::string ToNativePath(const wxString& path)
+{
+    const wxCharBuffer bytes = path.mb_str(PathConv());
+    return std::string(bytes.data(), bytes.length());
+}
+
+wxString FromNativePath(const std::string& path)
+{
+    return wxString(path.data(), PathConv(), path.size());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/platform/rgb_image.h"
+#include "core/platform/rgb_row_receiver.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/// What the file and info headers of a BMP say, already checked against the file size.
+struct BmpLayout
+{
+    int width = 0;
+    int height = 0;       // always positive; see topDown
+    bool topDown = false; // a negative height in the file: first row stored is the top row
+    int bitsPerPixel = 0;
+    std::uint32_t masks[3] = {0, 0, 0}; // red, green, blue; used for 16 and 32 bits per pixel
+    std::size_t paletteOffset = 0;      // from the start of the file
+    int paletteEntrySize = 4;           // 3 in the old OS/2 core header
+    int paletteCount = 0;
+    std::size_t pixelOffset = 0;
+    std::size_t stride = 0;    // bytes per stored row, padded to 4
+    std::uint64_t dataEnd = 0; // offset just past the last pixel row
+};
+
+/// Bytes that always hold the file header, the largest info header and its colour masks.
+constexpr std::size_t kBmpHeaderBytes = 14 + 124 + 16;
+
+/// Parses the headers at the start of a BMP file. `data` holds the first `size` bytes of a file
+/// of `fileSize` bytes. Accepts the core (12) and info headers of 40, 52, 56, 108 and 124 bytes,
+/// 1/4/8-bit palettes, 16 and 32 bits (plain or bit fields) and 24 bits; refuses RLE and
+/// embedded JPEG/PNG. Returns an empty string, or why the file is refused.
+std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
+                           BmpLayout& layout);
+
+/// Decodes a whole BMP file held in memory. Every offset is checked, so a damaged file fails
+/// instead of reading past the buffer.
+DecodeResult DecodeBmp(const std::uint8_t* data, std::size_t size);
+
+/// Decodes a BMP held in memory as DecodeBmp does, handing the rows to `receiver` top row
+/// first and skipping those it does not want. Returns an empty string, or why it failed.
+std::string StreamBmp(const std::uint8_t* data, std::size_t size, RgbRowReceiver& receiver);

@@ -1,0 +1,281 @@
+#include "core/platform/jpeg_decoder.h"
+
+#include "core/platform/cover_geometry.h"
+#include "core/platform/picture_format.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <functional>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <vector>
+
+namespace
+{
+// libjpeg reports errors through a callback that must not return: jump back to the caller
+// instead of the library default, which calls exit().
+struct ErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo)
+{
+    auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+    mgr->base.format_message(cinfo, mgr->message);
+    std::longjmp(mgr->jump, 1);
+}
+
+// Warnings (premature end of data, corrupt entropy data) mean the picture is damaged; libjpeg
+// would go on and fill the rest with grey.
+void OnMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        OnError(cinfo);
+}
+
+// Owns a decompressor whose error manager jumps back here. No C++ object with a destructor may
+// live between setjmp and the libjpeg calls, so the state sits in this struct, outside them.
+struct Decompressor
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+
+    Decompressor()
+    {
+        cinfo.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = OnError;
+        errors.base.emit_message = OnMessage;
+        errors.message[0] = '\0';
+        jpeg_create_decompress(&cinfo);
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+// Reads the file through a 64 KiB buffer instead of jpeg_stdio_src's 4 KiB: a sixteenth of
+// the reads, and libjpeg-turbo's fast Huffman path, which needs a run of buffered bytes,
+// is taken almost everywhere. End of file behaves as in jpeg_stdio_src: an empty file is an
+// error, a truncated one a warning (which fails the decode here) followed by a fake EOI.
+struct FileSource
+{
+    jpeg_source_mgr base{};
+    std::FILE* file = nullptr;
+    bool startOfFile = true;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(64 * 1024);
+
+    explicit FileSource(std::FILE* f) : file(f)
+    {
+        base.init_source = [](j_decompress_ptr cinfo) { Of(cinfo).startOfFile = true; };
+        base.fill_input_buffer = Fill;
+        base.skip_input_data = Skip;
+        base.resync_to_restart = jpeg_resync_to_restart;
+        base.term_source = [](j_decompress_ptr) {};
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    static FileSource& Of(j_decompress_ptr cinfo)
+    {
+        return *reinterpret_cast<FileSource*>(cinfo->src);
+    }
+
+    static boolean Fill(j_decompress_ptr cinfo)
+    {
+        FileSource& self = Of(cinfo);
+        std::size_t got = std::fread(self.buffer.data(), 1, self.buffer.size(), self.file);
+        if (got == 0)
+        {
+            if (self.startOfFile)
+                ERREXIT(cinfo, JERR_INPUT_EMPTY);
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            self.buffer[0] = 0xFF;
+            self.buffer[1] = JPEG_EOI;
+            got = 2;
+        }
+        self.base.next_input_byte = self.buffer.data();
+        self.base.bytes_in_buffer = got;
+        self.startOfFile = false;
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr cinfo, long count)
+    {
+        jpeg_source_mgr& src = *cinfo->src;
+        while (count > static_cast<long>(src.bytes_in_buffer))
+        {
+            count -= static_cast<long>(src.bytes_in_buffer);
+            Fill(cinfo);
+        }
+        if (count > 0)
+        {
+            src.next_input_byte += count;
+            src.bytes_in_buffer -= static_cast<std::size_t>(count);
+        }
+    }
+};
+static_assert(offsetof(FileSource, base) == 0, "libjpeg sees the source manager at the start");
+
+// Adobe's CMYK JPEGs store inverted values (255 = no ink); others store plain ink amounts.
+void CmykRowToRgb(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* rgb)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3)
+    {
+        const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            const int ink = inverted ? cmyk[c] : 255 - cmyk[c];
+            rgb[c] = static_cast<std::uint8_t>((ink * k + 127) / 255);
+        }
+    }
+}
+
+// Decodes into `receiver`; returns false with errors.message set on failure. Rows the
+// receiver does not want are skipped, which still reads their data: a damaged file fails
+// wherever the damage is.
+bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& attachSource,
+               int coverWidth, int coverHeight, RgbRowReceiver& receiver, std::vector<JSAMPLE>& row,
+               std::vector<std::uint8_t>& rgbRow)
+{
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    if (setjmp(d.errors.jump))
+        return false;
+    attachSource(&cinfo);
+    jpeg_read_header(&cinfo, TRUE);
+    if (!IsSanePictureSize(cinfo.image_width, cinfo.image_height))
+    {
+        std::snprintf(d.errors.message, sizeof d.errors.message, "JPEG size %ux%u is out of range",
+                      cinfo.image_width, cinfo.image_height);
+        return false;
+    }
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.scale_num = static_cast<unsigned>(JpegScaleEighths(static_cast<int>(cinfo.image_width),
+                                                             static_cast<int>(cinfo.image_height),
+                                                             coverWidth, coverHeight));
+    cinfo.scale_denom = 8;
+    // The fast integer IDCT differs from the exact one by a step or two of brightness at
+    // most, invisible in a wallpaper that is scaled anyway, and saves a tenth of the decode.
+    cinfo.dct_method = JDCT_IFAST;
+    jpeg_calc_output_dimensions(&cinfo);
+    const int width = static_cast<int>(cinfo.output_width);
+    const int height = static_cast<int>(cinfo.output_height);
+    receiver.Start(width, height);
+    // libjpeg-turbo converts the colours straight into the receiver's pixel order.
+    const bool bgrx = !cmyk && receiver.TakesBgrx();
+    cinfo.out_color_space = cmyk ? JCS_CMYK : bgrx ? JCS_EXT_BGRX : JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+
+    row.resize(static_cast<std::size_t>(width) * (cmyk || bgrx ? 4 : 3));
+    if (cmyk)
+        rgbRow.resize(static_cast<std::size_t>(width) * 3);
+    const bool inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height)
+    {
+        const int y = static_cast<int>(cinfo.output_scanline);
+        if (!receiver.Wants(y))
+        {
+            int unwanted = 1;
+            while (y + unwanted < height && !receiver.Wants(y + unwanted))
+                ++unwanted;
+            // Skipping through the last row makes libjpeg-turbo mark the image finished without
+            // reading the rest of the data, and a file damaged there would pass: the last row
+            // is always read.
+            unwanted = std::min(unwanted, height - 1 - y);
+            if (unwanted > 0)
+            {
+                jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(unwanted));
+                continue;
+            }
+        }
+        JSAMPROW rowPointer = row.data();
+        jpeg_read_scanlines(&cinfo, &rowPointer, 1);
+        if (!receiver.Wants(y))
+            continue;
+        if (bgrx)
+            receiver.TakeBgrx(y, row.data());
+        else if (cmyk)
+        {
+            CmykRowToRgb(row.data(), width, inverted, rgbRow.data());
+            receiver.Take(y, rgbRow.data());
+        }
+        else
+        {
+            receiver.Take(y, row.data());
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+std::string Stream(const std::function<void(j_decompress_ptr)>& attachSource, int coverWidth,
+                   int coverHeight, RgbRowReceiver& receiver)
+{
+    Decompressor d;
+    std::vector<JSAMPLE> row;
+    std::vector<std::uint8_t> rgbRow;
+    if (!RunDecode(d, attachSource, coverWidth, coverHeight, receiver, row, rgbRow))
+        return std::string("JPEG: ") + d.errors.message;
+    return {};
+}
+
+DecodeResult Decode(const std::function<void(j_decompress_ptr)>& attachSource, int coverWidth,
+                    int coverHeight)
+{
+    DecodeResult result;
+    RgbImageCollector collector(result.image);
+    std::string error = Stream(attachSource, coverWidth, coverHeight, collector);
+    if (!error.empty())
+        return DecodeResult::Failure(std::move(error));
+    result.ok = true;
+    return result;
+}
+
+bool RunReadHeader(Decompressor& d, std::FILE* file)
+{
+    if (setjmp(d.errors.jump))
+        return false;
+    jpeg_stdio_src(&d.cinfo, file);
+    jpeg_read_header(&d.cinfo, TRUE);
+    return true;
+}
+} // namespace
+
+JpegHeader ReadJpegHeader(std::FILE* file)
+{
+    Decompressor d;
+    JpegHeader header;
+    if (!RunReadHeader(d, file))
+    {
+        header.error = std::string("JPEG: ") + d.errors.message;
+        return header;
+    }
+    header.width = static_cast<int>(d.cinfo.image_width);
+    header.height = static_cast<int>(d.cinfo.image_height);
+    header.ok = true;
+    return header;
+}
+
+DecodeResult DecodeJpeg(std::FILE* file, int coverWidth, int coverHeight)
+{
+    FileSource source(file);
+    return Decode([&source](j_decompress_ptr cinfo) { cinfo->src = &source.base; }, coverWidth,
+                  coverHeight);
+}
+
+std::string StreamJpeg(std::FILE* file, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
+{
+    FileSource source(file);
+    return Stream([&source](j_decompress_ptr cinfo) { cinfo->src = &source.base; }, coverWidth,
+                  coverHeight, receiver);
+}
+
+DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int coverWidth, int coverHeight)
+{
+    return Decode([data, size](j_decompress_ptr cinfo)
+                  { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); },
+                  coverWidth, coverHeight);
+}

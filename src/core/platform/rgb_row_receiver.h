@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+/// Takes a decoded picture row by row, top row first, so that a large picture never needs a
+/// full-size RGB copy. A decoder asks before each row whether it is wanted and may skip the
+/// work for rows that are not (it still reads them, so damaged data is noticed all the same).
+class RgbRowReceiver
+{
+  public:
+    virtual ~RgbRowReceiver() = default;
+
+    /// The decoded size, before the first row.
+    virtual void Start(int width, int height) = 0;
+
+    /// Whether row `y` is used; a row that is not need not be delivered.
+    virtual bool Wants(int y) const = 0;
+
+    /// Row `y`: `width` RGB triplets. Rows come in increasing order.
+    virtual void Take(int y, const std::uint8_t* rgb) = 0;
+
+    /// Whether the rows may come as 4-byte pixels in the order blue, green, red and a byte of
+    /// no meaning (TakeBgrx) instead: a receiver that stores pixels that way saves converting
+    /// every pixel. Asked after Start; a decoder that cannot deliver them calls Take as usual.
+    virtual bool TakesBgrx() const { return false; }
+    virtual void TakeBgrx(int /*y*/, const std::uint8_t* /*bgrx*/) {}
+};
+
+#include "core/platform/rgb_image.h"
+
+#include <algorithm>
+
+/// Keeps every row: the whole picture, for callers that need it in memory.
+class RgbImageCollector : public RgbRowReceiver
+{
+  public:
+    explicit RgbImageCollector(RgbImage& image) : m_image(image) {}
+
+    void Start(int width, int height) override
+    {
+        m_image.width = width;
+        m_image.height = height;
+        m_image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    }
+    bool Wants(int) const override { return true; }
+    void Take(int y, const std::uint8_t* rgb) override
+    {
+        std::copy(rgb, rgb + static_cast<std::size_t>(m_image.width) * 3, m_image.Row(y));
+    }
+
+  private:
+    RgbImage& m_image;
+};

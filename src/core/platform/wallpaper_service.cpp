@@ -1,0 +1,103 @@
+#include "core/platform/wallpaper_service.h"
+
+#include "core/platform/desktop_detection.h"
+#include "core/platform/picture_check.h"
+#include "core/platform/process_scan.h"
+#include "core/platform/wallpaper_backend.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::string MakeAbsolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size()))
+    {
+        if (errno != ERANGE)
+            return path;
+        buf.resize(buf.size() * 2);
+    }
+    std::string cwd(buf.data());
+    if (cwd.empty() || cwd.back() != '/')
+        cwd += '/';
+    return cwd + path;
+}
+
+std::unique_ptr<WallpaperBackend> MakeBackend(BackendKind kind, const SessionEnvironment& env,
+                                              const ProcessScan& processes)
+{
+    switch (kind)
+    {
+    case BackendKind::Gnome:
+        return MakeGnomeBackend();
+    case BackendKind::Cinnamon:
+        return MakeCinnamonBackend();
+    case BackendKind::Mate:
+        return MakeMateBackend();
+    case BackendKind::Xfce:
+        return MakeXfceBackend();
+    case BackendKind::Kde:
+        return MakeKdeBackend();
+    case BackendKind::Lxde:
+        return MakeLxdeBackend(processes.pcmanfmDesktopProfile);
+    case BackendKind::Lxqt:
+        return MakeLxqtBackend(processes.pcmanfmQtDesktopProfile);
+    case BackendKind::Sway:
+        return MakeSwayBackend(env.swaySock);
+    case BackendKind::Hyprpaper:
+        return MakeHyprpaperBackend(processes.hyprpaper);
+    case BackendKind::Swaybg:
+        return MakeSwaybgBackend(
+            std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()));
+    case BackendKind::X11Root:
+        return MakeX11RootBackend();
+    }
+    return nullptr;
+}
+} // namespace
+
+WallpaperResult SetDesktopWallpaper(const std::string& path)
+{
+    const std::string absolute = MakeAbsolute(path);
+    WallpaperResult check = CheckPictureFile(absolute);
+    if (!check.ok)
+        return check;
+
+    // The environment is read at every change: it differs between a start from a menu and one
+    // from a terminal, and the desktop's processes may have come or gone.
+    const SessionEnvironment env = ReadSessionEnvironment();
+    const ProcessScan processes = ScanUserProcesses();
+    const DesktopDetection detected = DetectDesktop(env, processes);
+    if (detected.candidates.empty())
+        return WallpaperResult::Failure(0, "cannot set the wallpaper on " + detected.desktop);
+
+    std::string tried;
+    for (BackendKind kind : detected.candidates)
+    {
+        std::unique_ptr<WallpaperBackend> backend = MakeBackend(kind, env, processes);
+        if (!backend->Available())
+        {
+            tried += (tried.empty() ? "" : ", ") + std::string(backend->Name());
+            continue;
+        }
+        WallpaperResult result = backend->Apply(absolute);
+        if (!result.ok && !result.detail.empty())
+            result.detail = std::string(backend->Name()) + ": " + result.detail;
+        return result;
+    }
+    return WallpaperResult::Failure(0, detected.desktop + " detected, but its wallpaper service " +
+                                           "is not available (tried " + tried + ")");
+}
+
+WallpaperSetter& ActiveWallpaperSetter()
+{
+    static WallpaperSetter setter = SetDesktopWallpaper;
+    return setter;
+}

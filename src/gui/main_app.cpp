@@ -1,0 +1,82 @@
+#include "gui/main_app.h"
+
+#include "core/toolkit_seam.h"
+#include "gui/main_frame.h"
+#include "gui/main_layout.h"
+#include "gui/quit.h"
+#include "gui/toolkit_boxes.h"
+#include "gui/toolkit_environment.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <wx/event.h>
+#include <wx/image.h>
+#include <wx/msgout.h>
+
+namespace
+{
+constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
+} // namespace
+
+bool MyApp::OnInit()
+{
+    RestoreToolkitEnvironment();
+    TrackModalDialogs();
+    UseToolkitMessageBoxes();
+
+    // The settings object needs the toolkit running to find the home directory, so it is
+    // created here rather than at static initialisation.
+    BeginRun();
+    Options.SetCmdLine(argc, argv);
+    // The usage text and the parser's errors reach the user in a message box, not on a
+    // terminal the user may not have.
+    SetAppDisplayName(wxT("Zelk"));
+    delete wxMessageOutput::Set(new wxMessageOutputMessageBox);
+    Options.Parse(true);
+
+    TakeCommandLineValues();
+
+    wxInitAllImageHandlers();
+    // No window here handles idle or update-UI events. Sent to all of them, they would make up
+    // most of the work the program does for each tick of its countdown while it sits hidden.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    // SIGTERM, SIGINT and SIGHUP end the program the normal way: the windows close, the loop
+    // ends and the settings object is written and deleted in OnExit.
+    EndOnQuitSignals(*this);
+
+    // Here only when the exit switch needs its boxes shown from the start (its -f folder is
+    // missing); otherwise the program ran it without the toolkit.
+    if (Options.Found(wxT("e")))
+    {
+        RunExitSwitch();
+        RequestQuit();
+        return true;
+    }
+
+    m_frame = new MyFrame(AppTitle, wxPoint(50, 50), wxSize(kDesignWidth, kDesignHeight),
+                          kMainWindowStyle);
+    TakeFolderOption(true);
+    if (ChangeAtStartWanted())
+        ChangeWallpaper(kRandomPicture, wxEmptyString);
+
+    if (!Options.Found(wxT("m")))
+        m_frame->Show(true);
+    else
+        m_frame->StartHidden();
+    return true;
+}
+
+int MyApp::OnExit()
+{
+    EndRun();
+    // With the exit switch no window was ever made, and the toolkit's cleanup would load the
+    // whole GTK theme only to disconnect from it: about 20 ms, half of the switch's run time.
+    // The settings are written by now, so leave at once, with the code the loop ends with.
+    if (Options.Found(wxT("e")))
+    {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    return wxApp::OnExit();
+}

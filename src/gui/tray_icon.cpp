@@ -1,0 +1,82 @@
+#include "gui/tray_icon.h"
+
+#include "gui/about_dialog.h"
+#include "gui/main_frame.h"
+#include "gui/quit.h"
+#include "gui/tray_tooltip.h"
+#include "gui/window_ids.h"
+
+#include <chrono>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyTaskBarIcon, wxTaskBarIcon)
+    EVT_MENU(ID_TrayAbout, MyTaskBarIcon::OnTrayAbout)
+    EVT_MENU(ID_TrayShowHide, MyTaskBarIcon::OnTrayShowHide)
+    EVT_MENU(ID_TrayExit, MyTaskBarIcon::OnTrayExit)
+    EVT_TASKBAR_LEFT_DCLICK(MyTaskBarIcon::OnTrayDoubleClick)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
+    : m_frame(frame), m_clicks(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC))
+{
+}
+
+bool MyTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
+{
+    m_icon = icon;
+    return wxTaskBarIcon::SetIcon(icon, tooltip);
+}
+
+void MyTaskBarIcon::UpdateTooltip(const wxString& text)
+{
+    // Called every second while the change timer runs: change the text alone where GTK lets
+    // us, since setting the icon again would repaint it each time.
+    if (!SetTrayTooltipOnly(text))
+        SetIcon(m_icon, text);
+}
+
+wxMenu* MyTaskBarIcon::CreatePopupMenu()
+{
+    wxMenu* menu = new wxMenu(wxEmptyString, 0);
+    menu->Append(ID_TrayAbout, L"Über", wxEmptyString, wxITEM_NORMAL);
+    menu->AppendSeparator();
+    menu->Append(ID_TrayShowHide, wxT("&Minimieren/Wiederherstellen"), wxEmptyString,
+                 wxITEM_NORMAL);
+    menu->Append(ID_TrayExit, wxT("B&eenden"), wxEmptyString, wxITEM_NORMAL);
+    return menu;
+}
+
+void MyTaskBarIcon::OnTrayAbout(wxCommandEvent&)
+{
+    ShowAboutDialog();
+}
+
+void MyTaskBarIcon::OnTrayShowHide(wxCommandEvent&)
+{
+    ToggleFrame();
+}
+
+void MyTaskBarIcon::OnTrayDoubleClick(wxTaskBarIconEvent&)
+{
+    // A steady clock: a wall-clock jump must not merge or split a gesture.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    if (m_clicks.Accept(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()))
+        ToggleFrame();
+}
+
+void MyTaskBarIcon::OnTrayExit(wxCommandEvent&)
+{
+    m_frame->Close(true);
+    RequestQuit();
+}
+
+void MyTaskBarIcon::ToggleFrame()
+{
+    if (m_frame->IsShown())
+        m_frame->Show(false);
+    else
+        m_frame->Show(true);
+}

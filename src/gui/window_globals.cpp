@@ -1,0 +1,10 @@
+#include "gui/window_globals.h"
+
+MyFrame* MainFrame = nullptr;
+wxStatusBar* StatusBar = nullptr;
+wxStaticText* FolderLabel = nullptr;
+
+bool TimerRunning = false;
+int SecondsTotal = 0;
+int SecondsLeft = 0;
+int SecondsElapsed = 0;

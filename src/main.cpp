@@ -1,0 +1,23 @@
+#include "core/app/message_box.h"
+#include "core/app/quit_signals.h"
+#include "core/app/toolkit_loader.h"
+#include "core/app/windowless_exit_switch.h"
+
+#include <wx/app.h>
+
+int main(int argc, char** argv)
+{
+    // As the toolkit's own main does: a release build reports no assertion failures (a
+    // garbled settings file trips one in the parser, which copes with it anyway).
+    wxDISABLE_DEBUG_SUPPORT();
+    // A quit signal ends the program the normal way only once the toolkit's handlers are in
+    // place (EndOnQuitSignals), or not at all during a window-less change, which finishes and
+    // ends anyway. Until then it waits, instead of killing the process half-way through its
+    // start. The toolkit's threads inherit the mask and leave the signal to the handlers.
+    HoldQuitSignals(true);
+
+    if (RunExitSwitchWithoutToolkit(argc, argv) && !HasKeptMessageBoxes())
+        return 0;
+    // A window, a box or the usage text: now the toolkit's part is loaded.
+    return RunWithToolkit(argc, argv);
+}
