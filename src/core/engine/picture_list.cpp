@@ -1,5 +1,7 @@
 #include "core/engine/picture_list.h"
 
+#include "core/platform/posix_owners.h"
+
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,12 +36,6 @@ PictureKind KindOf(const char* name)
     return PictureKind::None;
 }
 
-struct DirCloser
-{
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
 class PictureWalker
 {
   public:
@@ -55,7 +51,7 @@ class PictureWalker
         std::vector<std::string> subfolders;
         std::vector<std::pair<std::string, PictureKind>> files;
         {
-            DirHandle dir(opendir(folder.c_str()));
+            DirPtr dir(opendir(folder.c_str()));
             if (!dir)
                 return;
             struct stat self;
@@ -160,7 +156,7 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 
 bool FolderOpens(const std::string& folder)
 {
-    DirHandle dir(opendir(folder.c_str()));
+    DirPtr dir(opendir(folder.c_str()));
     return dir != nullptr;
 }
 

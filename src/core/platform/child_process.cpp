@@ -1,5 +1,7 @@
 #include "core/platform/child_process.h"
 
+#include "core/platform/posix_owners.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,25 +17,6 @@ namespace
 {
 constexpr std::size_t kMaxOutput = 64 * 1024;
 constexpr int kPollMillis = 20;
-
-class Fd
-{
-  public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { Close(); }
-    int Get() const { return m_fd; }
-    void Close()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-    }
-
-  private:
-    int m_fd;
-};
 
 class SpawnActions
 {
@@ -114,8 +97,8 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::millise
         run.output = std::string("pipe: ") + std::strerror(errno);
         return run;
     }
-    Fd readEnd(fds[0]);
-    Fd writeEnd(fds[1]);
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
 
     SpawnActions actions;
     posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -126,7 +109,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::millise
     pid_t pid = -1;
     // glibc reports a failed exec (e.g. ENOENT for a missing program) as the return value.
     int rc = posix_spawnp(&pid, args[0], actions.Get(), nullptr, args.data(), environ);
-    writeEnd.Close();
+    writeEnd.Reset();
     if (rc != 0)
     {
         run.output = argv[0] + ": " + std::strerror(rc);

@@ -1,6 +1,7 @@
 #include "core/platform/picture_check.h"
 
 #include "core/platform/picture_decoder.h"
+#include "core/platform/posix_owners.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,16 +11,6 @@
 
 namespace
 {
-struct FdGuard
-{
-    int fd;
-    ~FdGuard()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 WallpaperResult Fail(int code, const char* operation, const std::string& path,
                      const std::string& reason)
 {
@@ -51,17 +42,17 @@ WallpaperResult CheckPictureFile(const std::string& path)
         return Fail(0, "check picture", path, "the file is empty");
 
     // O_NONBLOCK: the file may have been swapped for a FIFO since stat().
-    FdGuard file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0)
+    UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0)
     {
         const int err = errno;
         return Fail(err, "open", path, std::strerror(err));
     }
     struct stat opened;
-    if (fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+    if (fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return Fail(0, "check picture", path, "is not a regular file");
 
-    PictureProbe probe = ProbePicture(file.fd);
+    PictureProbe probe = ProbePicture(file.Get());
     if (!probe.ok)
         return Fail(0, "check picture", path, probe.error);
     return WallpaperResult::Success();

@@ -1,5 +1,7 @@
 #include "core/platform/process_scan.h"
 
+#include "core/platform/posix_owners.h"
+
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
@@ -10,30 +12,24 @@
 
 namespace
 {
-struct DirCloser
-{
-    void operator()(DIR* d) const { closedir(d); }
-};
-
 // Reads a whole (small) file below `dir`; empty when it cannot be read. Plain system calls:
 // a scan reads a few hundred of these files on every change.
 std::string ReadWholeFile(int dir, const std::string& name)
 {
     std::string data;
-    const int fd = openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
         return data;
     char buffer[4096];
     for (;;)
     {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         data.append(buffer, static_cast<std::size_t>(n));
     }
-    close(fd);
     return data;
 }
 
@@ -187,7 +183,7 @@ void Record(DesktopProcess kind, const std::vector<std::string>& args, pid_t pid
 ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionFilter& session)
 {
     ProcessScan scan;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(procRoot.c_str()));
+    DirPtr dir(opendir(procRoot.c_str()));
     if (!dir)
         return scan;
     const int proc = dirfd(dir.get());

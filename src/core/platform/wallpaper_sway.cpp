@@ -1,3 +1,4 @@
+#include "core/platform/posix_owners.h"
 #include "core/platform/wallpaper_backend.h"
 
 #include <cerrno>
@@ -18,22 +19,10 @@ constexpr std::size_t kHeaderSize = sizeof kMagic + 2 * sizeof(std::uint32_t);
 constexpr std::uint32_t kMaxReply = 1 << 20;
 constexpr int kTimeoutSeconds = 5;
 
-class Socket
+UniqueFd NewSocket()
 {
-  public:
-    Socket() : m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    int Get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
+    return UniqueFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+}
 
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
@@ -104,13 +93,13 @@ class SwayBackend final : public WallpaperBackend
 
     bool Available() override
     {
-        Socket s;
+        const UniqueFd s = NewSocket();
         return Connect(s);
     }
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
-        Socket s;
+        const UniqueFd s = NewSocket();
         if (!Connect(s))
             return Fail("cannot connect to " + m_socketPath + ": " + std::strerror(errno));
         const std::string command = "output * bg " + QuoteForSway(absolutePath) + " fill";
@@ -139,7 +128,7 @@ class SwayBackend final : public WallpaperBackend
     }
 
   private:
-    bool Connect(Socket& s) const
+    bool Connect(const UniqueFd& s) const
     {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
