@@ -4,13 +4,12 @@
 #include "core/app/message_box.h"
 #include "core/app/program_view.h"
 #include "core/app/settings.h"
+#include "core/app/standard_error.h"
 #include "core/engine/change_operation.h"
 #include "core/engine/failure_message.h"
 #include "core/engine/native_path.h"
 #include "core/platform/wallpaper_service.h"
 #include "core/toolkit_seam.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -27,7 +26,7 @@ void ReportFailure(const ChangeOutcome& outcome)
         break;
     case ChangeStatus::ApplyFailed:
         if (!outcome.detail.empty())
-            fprintf(stderr, "zelk: %s\n", outcome.detail.c_str());
+            PrintToStandardError(outcome.detail);
         ShowMessageBox(WallpaperFailureMessage(FromNativePath(outcome.path), outcome.errorCode),
                        WallpaperFailureCaption(outcome.errorCode), wxOK | wxICON_ERROR);
         break;
