@@ -23,6 +23,10 @@ bool MyApp::OnInit()
     RestoreToolkitEnvironment();
     TrackModalDialogs();
     UseToolkitMessageBoxes();
+    // SIGTERM, SIGINT and SIGHUP end the program the normal way from here on, also while the
+    // first box (the usage text) is open: the windows close, the loop ends and the settings
+    // object is written and deleted in OnExit.
+    EndOnQuitSignals(*this);
 
     // The settings object needs the toolkit running to find the home directory, so it is
     // created here rather than at static initialisation.
@@ -33,6 +37,9 @@ bool MyApp::OnInit()
     SetAppDisplayName(wxT("Zelk"));
     delete wxMessageOutput::Set(new wxMessageOutputMessageBox);
     Options.Parse(true);
+    // Asked to end while the usage box was open: no window and no change any more.
+    if (QuitRequested())
+        return true;
 
     TakeCommandLineValues();
 
@@ -41,9 +48,6 @@ bool MyApp::OnInit()
     // most of the work the program does for each tick of its countdown while it sits hidden.
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
-    // SIGTERM, SIGINT and SIGHUP end the program the normal way: the windows close, the loop
-    // ends and the settings object is written and deleted in OnExit.
-    EndOnQuitSignals(*this);
 
     // Here only when the exit switch needs its boxes shown from the start (its -f folder is
     // missing); otherwise the program ran it without the toolkit.

@@ -26,6 +26,8 @@ class ModalDialogTracker : public wxModalDialogHook
             Dismiss(m_open.back());
     }
 
+    bool QuitRequested() const { return m_quitRequested; }
+
   protected:
     int Enter(wxDialog* dialog) override
     {
@@ -122,6 +124,11 @@ void TrackModalDialogs()
 void QuitFromOutside()
 {
     Tracker().RequestQuit();
+}
+
+bool QuitRequested()
+{
+    return Tracker().QuitRequested();
 }
 
 void EndOnQuitSignals(wxApp& app)

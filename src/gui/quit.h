@@ -19,6 +19,9 @@ void TrackModalDialogs();
 /// Boxes that would open after the request are not shown.
 void QuitFromOutside();
 
+/// Whether the program was asked to end from outside; the start-up then goes no further.
+bool QuitRequested();
+
 /// From now on SIGTERM, SIGINT and SIGHUP end `app` the normal way (QuitFromOutside), from its
 /// event loop rather than the signal context; one held back meanwhile is delivered now.
 void EndOnQuitSignals(wxApp& app);

@@ -48,16 +48,26 @@ open_about_dialog()
     wait_new_program_window "$before" >/dev/null
     xdotool key Down Return
 }
+# The usage box opens before anything else (the main window is made after it). Regression: the
+# quit signals waited until the user pressed OK.
+open_usage_box() { start_zelk -q; }
+open_usage_box_of_exit_switch() { start_zelk -e -l -q; }
+open_start_up_box_of_exit_switch() { start_zelk -e -l -f "$TEST_ROOT/nonexistent"; }
 
-# what is open | how to open it | its title | the signal
+# what is open | how to open it | its title | the signal | the exit code
 modal_cases=(
-    "a failed change's box|open_failure_box|oO|TERM"
-    "the start-up box|open_start_up_box|Zelk Error|INT"
-    "the box of a change with -e|open_window_less_box|oO|TERM"
-    "the About dialog|open_about_dialog|Info|HUP"
+    "a failed change's box|open_failure_box|oO|TERM|0"
+    "the start-up box|open_start_up_box|Zelk Error|INT|0"
+    "the box of a change with -e|open_window_less_box|oO|TERM|0"
+    "the About dialog|open_about_dialog|Info|HUP|0"
+    "the usage box|open_usage_box|Zelk|TERM|0"
+    "the usage box|open_usage_box|Zelk|INT|0"
+    "the usage box|open_usage_box|Zelk|HUP|0"
+    "the usage box of -e|open_usage_box_of_exit_switch|Zelk|INT|0"
+    "the start-up box of -e|open_start_up_box_of_exit_switch|Zelk Error|HUP|0"
 )
 for case in "${modal_cases[@]}"; do
-    IFS='|' read -r what open title signal <<<"$case"
+    IFS='|' read -r what open title signal code <<<"$case"
     note "SIG$signal while $what is open"
     write_settings "[Last]
 LastFolder=$pictures"
@@ -65,7 +75,7 @@ LastFolder=$pictures"
     dialog=$(wait_window "$title")
     kill "-$signal" "$ZELK_PID"
     wait_zelk_exit
-    expect_exit_code 0 "SIG$signal while $what is open"
+    expect_exit_code "$code" "SIG$signal while $what is open"
     ! is_viewable "$dialog" || fail "$what is still shown after the program ended"
 done
 note "passed"
