@@ -1,3 +1,4 @@
+#include "core/app/command_line.h"
 #include "core/app/message_box.h"
 #include "core/app/quit_signals.h"
 #include "core/app/toolkit_loader.h"
@@ -15,9 +16,10 @@ int main(int argc, char** argv)
     // ends anyway. Until then it waits, instead of killing the process half-way through its
     // start. The toolkit's threads inherit the mask and leave the signal to the handlers.
     HoldQuitSignals(true);
+    CommandLineArguments arguments(argc, argv);
 
-    if (RunExitSwitchWithoutToolkit(argc, argv) && !HasKeptMessageBoxes())
+    if (RunExitSwitchWithoutToolkit(arguments) && !HasKeptMessageBoxes())
         return 0;
     // A window, a box or the usage text: now the toolkit's part is loaded.
-    return RunWithToolkit(argc, argv);
+    return RunWithToolkit(arguments);
 }

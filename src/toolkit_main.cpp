@@ -20,7 +20,7 @@ wxAppConsole* CreateApp()
 }
 } // namespace
 
-extern "C" int ZelkRunWithToolkit(int argc, char** argv)
+extern "C" int ZelkRunWithToolkit(int argc, wchar_t** argv)
 {
     SwitchOffToolkitOpenGl();
     wxApp::SetInitializerFunction(CreateApp);

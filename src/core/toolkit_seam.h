@@ -28,7 +28,8 @@
 
 // The program -> its toolkit part. Runs the program through the toolkit (the main window, or
 // only the boxes a window-less change kept) and returns the exit code.
-extern "C" ZELK_SEAM int ZelkRunWithToolkit(int argc, char** argv);
+// The arguments come as text, each taken from its bytes as file names are (native_path.h).
+extern "C" ZELK_SEAM int ZelkRunWithToolkit(int argc, wchar_t** argv);
 
 // The toolkit part -> the program.
 

@@ -1,5 +1,6 @@
 #include "core/app/command_line.h"
 #include "core/app/windowless_exit_switch.h"
+#include "core/engine/native_path.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,9 @@ TEST(ExitSwitch, RunsWithoutTheToolkitOnlyWhenNoWindowOrEarlyBoxIsNeeded)
     TempDir dir;
     const std::string folder = dir.Path();
     const std::string missing = folder + "/missing";
+    // A folder name in Latin-1, not valid UTF-8: it exists, and the command line names it.
+    const std::string latin1 = dir.Folder("B\xfc"
+                                          "cher");
     struct Case
     {
         std::vector<std::string> arguments;
@@ -72,6 +76,7 @@ TEST(ExitSwitch, RunsWithoutTheToolkitOnlyWhenNoWindowOrEarlyBoxIsNeeded)
         {{"-e", "-l", "-s", "-t", "30"}, true},
         {{"-le", "-f", folder}, true},
         {{"--exit", "--folder=" + folder}, true},
+        {{"-e", "-l", "-f", latin1}, true},
         {{}, false},                    // the window
         {{"-l", "-f", folder}, false},  // the window
         {{"-e", "-f", missing}, false}, // its box comes before the change
@@ -92,7 +97,37 @@ TEST(ExitSwitch, RunsWithoutTheToolkitOnlyWhenNoWindowOrEarlyBoxIsNeeded)
         for (const std::string& argument : c.arguments)
             line += argument + " ";
         SCOPED_TRACE(line);
+        CommandLineArguments arguments(static_cast<int>(storage.size()), argv.data());
         EXPECT_EQ(c.withoutToolkit,
-                  ExitSwitchRunsWithoutToolkit(static_cast<int>(storage.size()), argv.data()));
+                  ExitSwitchRunsWithoutToolkit(arguments.Count(), arguments.Values()));
     }
+}
+
+TEST(CommandLine, KeepsTheBytesOfAFolderNameInAnyEncoding)
+{
+    // Latin-1, a stray continuation byte and a cut-off sequence keep their bytes; valid UTF-8
+    // beside them reads as its characters.
+    const std::vector<std::string> folders = {"/home/u/B\xfc"
+                                              "cher",
+                                              "/tmp/\x80\xff", "/tmp/\xc3", "/tmp/\xc3\xa4 b"};
+    for (const std::string& folder : folders)
+    {
+        SCOPED_TRACE(folder);
+        std::string program = "zelk", option = "-f", value = folder;
+        char* argv[] = {program.data(), option.data(), value.data(), nullptr};
+        CommandLineArguments arguments(3, argv);
+        ASSERT_EQ(3, arguments.Count());
+        EXPECT_EQ(nullptr, arguments.Values()[3]);
+
+        wxCmdLineParser parser(arguments.Count(), arguments.Values());
+        DeclareOptions(parser);
+        ASSERT_EQ(0, parser.Parse(false));
+        wxString found;
+        ASSERT_TRUE(parser.Found("f", &found));
+        EXPECT_EQ(folder, ToNativePath(found));
+    }
+    std::string program = "zelk", value = "/tmp/\xc3\xa4 b";
+    char* argv[] = {program.data(), value.data(), nullptr};
+    CommandLineArguments arguments(2, argv);
+    EXPECT_EQ(wxString(L"/tmp/\u00e4 b"), wxString(arguments.Values()[1]));
 }

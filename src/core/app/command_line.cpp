@@ -1,10 +1,20 @@
 #include "core/app/command_line.h"
 
 #include "core/app/globals.h"
+#include "core/engine/native_path.h"
 #include "core/toolkit_seam.h"
 
 #include <chrono>
 #include <wx/cmdline.h>
+
+CommandLineArguments::CommandLineArguments(int argc, char** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        m_text.push_back(FromNativePath(argv[i]).ToStdWstring());
+    for (std::wstring& text : m_text)
+        m_values.push_back(text.data());
+    m_values.push_back(nullptr);
+}
 
 void DeclareOptions(wxCmdLineParser& parser)
 {

@@ -5,12 +5,12 @@
 #include "core/app/globals.h"
 #include "core/app/message_box.h"
 #include "core/app/settings.h"
+#include "core/engine/native_path.h"
 #include "core/engine/picture_choice.h"
 #include "core/toolkit_seam.h"
 
 #include <cstdlib>
 #include <wx/fileconf.h>
-#include <wx/filefn.h>
 #include <wx/log.h>
 
 void BeginRun()
@@ -26,7 +26,7 @@ void TakeFolderOption(bool store)
     wxString folder;
     if (!Options.Found(wxT("f"), &folder))
         return;
-    if (!wxDirExists(folder))
+    if (!NativeFolderExists(folder))
     {
         ShowMessageBox(wxT("Der angegebene Ordner existiert nicht!"), wxT("Zelk Error"),
                        wxOK | wxICON_ERROR);

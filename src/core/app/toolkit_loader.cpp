@@ -1,5 +1,7 @@
 #include "core/app/toolkit_loader.h"
 
+#include "core/app/command_line.h"
+
 #include <climits>
 #include <cstdio>
 #include <dlfcn.h>
@@ -26,7 +28,7 @@ std::string ProgramFolder()
 }
 } // namespace
 
-int RunWithToolkit(int argc, char** argv)
+int RunWithToolkit(CommandLineArguments& arguments)
 {
     const std::string folder = ProgramFolder();
     const std::vector<std::string> candidates = {folder + "/" + kToolkitModuleName,
@@ -43,7 +45,7 @@ int RunWithToolkit(int argc, char** argv)
         {
             auto entry = reinterpret_cast<ToolkitEntry>(dlsym(module, kToolkitEntryName));
             if (entry)
-                return entry(argc, argv);
+                return entry(arguments.Count(), arguments.Values());
         }
         errors += std::string("\n  ") + dlerror();
     }

@@ -1,14 +1,13 @@
-#include "core/app/windowless_exit_switch.h"
-
 #include "core/app/command_line.h"
 #include "core/app/globals.h"
 #include "core/app/start_up.h"
+#include "core/app/windowless_exit_switch.h"
+#include "core/engine/native_path.h"
 
 #include <clocale>
 #include <memory>
 #include <wx/app.h>
 #include <wx/cmdline.h>
-#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/msgout.h>
 
@@ -45,7 +44,7 @@ class ConsoleAppScope
 };
 } // namespace
 
-bool ExitSwitchRunsWithoutToolkit(int argc, char** argv)
+bool ExitSwitchRunsWithoutToolkit(int argc, wchar_t** argv)
 {
     wxCmdLineParser probe(argc, argv);
     DeclareOptions(probe);
@@ -55,19 +54,19 @@ bool ExitSwitchRunsWithoutToolkit(int argc, char** argv)
     if (parsed != 0 || !probe.Found(wxT("e")))
         return false;
     wxString folder;
-    return !probe.Found(wxT("f"), &folder) || wxDirExists(folder);
+    return !probe.Found(wxT("f"), &folder) || NativeFolderExists(folder);
 }
 
-bool RunExitSwitchWithoutToolkit(int argc, char** argv)
+bool RunExitSwitchWithoutToolkit(CommandLineArguments& arguments)
 {
-    // As GTK does at its start: arguments and file names in the user's encoding.
+    // As GTK does at its start: texts for the terminal in the user's encoding.
     std::setlocale(LC_ALL, "");
-    if (!ExitSwitchRunsWithoutToolkit(argc, argv))
+    if (!ExitSwitchRunsWithoutToolkit(arguments.Count(), arguments.Values()))
         return false;
 
     ConsoleAppScope console;
     BeginRun();
-    Options.SetCmdLine(argc, argv);
+    Options.SetCmdLine(arguments.Count(), arguments.Values());
     Options.Parse(false);
     TakeCommandLineValues();
     RunExitSwitch();

@@ -1,5 +1,7 @@
 #pragma once
 
+class CommandLineArguments;
+
 /// Runs `zelk -e` before the toolkit's GUI starts, with the quit signals held (main holds them
 /// from its start): the change and its record finish whatever comes. The switch opens no
 /// window, and starting GTK would take most of such a run's time. It takes the steps of every
@@ -9,8 +11,8 @@
 /// start: no -e, a command line to complain about or explain, or a -f folder that does not
 /// exist, whose box comes before the change. Boxes due after the change are kept
 /// (TakeKeptMessageBoxes), since no toolkit shows them yet; the caller has them shown.
-bool RunExitSwitchWithoutToolkit(int argc, char** argv);
+bool RunExitSwitchWithoutToolkit(CommandLineArguments& arguments);
 
 /// Whether RunExitSwitchWithoutToolkit takes this command line; decided before anything
 /// changes, from the command line and whether a -f folder exists.
-bool ExitSwitchRunsWithoutToolkit(int argc, char** argv);
+bool ExitSwitchRunsWithoutToolkit(int argc, wchar_t** argv);

@@ -1,5 +1,6 @@
 #include "core/engine/native_path.h"
 
+#include <sys/stat.h>
 #include <wx/strconv.h>
 
 namespace
@@ -20,4 +21,10 @@ std::string ToNativePath(const wxString& path)
 wxString FromNativePath(const std::string& path)
 {
     return wxString(path.data(), PathConv(), path.size());
+}
+
+bool NativeFolderExists(const wxString& path)
+{
+    struct stat status;
+    return stat(ToNativePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

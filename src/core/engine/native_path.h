@@ -9,3 +9,6 @@
 
 std::string ToNativePath(const wxString& path);
 wxString FromNativePath(const std::string& path);
+
+/// Whether `path` names a folder (following links), as the file system sees its bytes.
+bool NativeFolderExists(const wxString& path);
