@@ -7,6 +7,7 @@ set -euo pipefail
 build_packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libx11-dev libxrandr-dev libjpeg62-turbo-dev
+    libwayland-dev
 )
 # To run and test it: a virtual X server, X tools to read the screen back, picture tools.
 test_packages=(
@@ -20,6 +21,7 @@ desktop_packages=(
     dbus-daemon libglib2.0-bin
     gsettings-desktop-schemas dconf-gsettings-backend dconf-service
     cinnamon-desktop-data mate-desktop-common xfconf pcmanfm
+    weston
 )
 # Tools for the benchmarks, packaging and reliability checks.
 extra_packages=(

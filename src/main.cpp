@@ -4,6 +4,7 @@
 #include "core/app/toolkit_loader.h"
 #include "core/app/windowless_exit_switch.h"
 
+#include <optional>
 #include <wx/app.h>
 
 int main(int argc, char** argv)
@@ -18,8 +19,16 @@ int main(int argc, char** argv)
     HoldQuitSignals(true);
     CommandLineArguments arguments(argc, argv);
 
-    if (RunExitSwitchWithoutToolkit(arguments) && !HasKeptMessageBoxes())
-        return 0;
-    // A window, a box or the usage text: now the toolkit's part is loaded.
-    return RunWithToolkit(arguments);
+    const std::optional<int> exitSwitchStatus = RunExitSwitchWithoutToolkit(arguments);
+    if (!exitSwitchStatus)
+        return RunWithToolkit(arguments); // a window, or -e with a box before its change
+    if (HasKeptMessageBoxes())
+    {
+        // The change's boxes: now the toolkit's part is loaded to show them. Those it could
+        // not show, because it did not start (it said why), go to standard error.
+        static_cast<void>(RunWithToolkit(arguments));
+        for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
+            PrintMessageBox(box);
+    }
+    return *exitSwitchStatus;
 }

@@ -47,7 +47,7 @@ ZELK_SEAM extern wxCmdLineParser Options;
 // The steps of every run (start_up.h) and the command line's values (command_line.h).
 ZELK_SEAM void BeginRun();
 ZELK_SEAM void TakeFolderOption(bool store);
-ZELK_SEAM void RunExitSwitch();
+ZELK_SEAM int RunExitSwitch();
 ZELK_SEAM void EndRun();
 ZELK_SEAM void TakeCommandLineValues();
 ZELK_SEAM bool ChangeAtStartWanted();
@@ -67,6 +67,7 @@ ZELK_SEAM void ShowMessageBoxesWith(MessageBoxShower shower);
 ZELK_SEAM void ShowMessageBox(const wxString& text, const wxString& caption, long style);
 ZELK_SEAM std::vector<MessageBoxRequest> TakeKeptMessageBoxes();
 ZELK_SEAM bool HasKeptMessageBoxes();
+ZELK_SEAM void PrintMessageBox(const MessageBoxRequest& box);
 
 // The quit signals the module takes over from the program (quit_signals.h).
 ZELK_SEAM extern const int kQuitSignals[kQuitSignalCount];

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <wx/event.h>
 #include <wx/image.h>
-#include <wx/msgout.h>
 
 namespace
 {
@@ -35,7 +34,7 @@ bool MyApp::OnInit()
     // The usage text and the parser's errors reach the user in a message box, not on a
     // terminal the user may not have.
     SetAppDisplayName(wxT("Zelk"));
-    delete wxMessageOutput::Set(new wxMessageOutputMessageBox);
+    delete wxMessageOutput::Set(new UsageMessageOutput);
     Options.Parse(true);
     // Asked to end while the usage box was open: no window and no change any more.
     if (QuitRequested())
@@ -53,7 +52,7 @@ bool MyApp::OnInit()
     // missing); otherwise the program ran it without the toolkit.
     if (Options.Found(wxT("e")))
     {
-        RunExitSwitch();
+        m_exitSwitchStatus = RunExitSwitch();
         RequestQuit();
         return true;
     }
@@ -76,11 +75,11 @@ int MyApp::OnExit()
     EndRun();
     // With the exit switch no window was ever made, and the toolkit's cleanup would load the
     // whole GTK theme only to disconnect from it: about 20 ms, half of the switch's run time.
-    // The settings are written by now, so leave at once, with the code the loop ends with.
+    // The settings are written by now, so leave at once, with the switch's status.
     if (Options.Found(wxT("e")))
     {
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(m_exitSwitchStatus);
     }
     return wxApp::OnExit();
 }

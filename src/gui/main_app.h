@@ -14,4 +14,5 @@ class MyApp : public wxApp
 
   private:
     MyFrame* m_frame = nullptr;
+    int m_exitSwitchStatus = 0; // with -e: 1 when its change failed (RunExitSwitch)
 };

@@ -4,12 +4,40 @@
 #include "gui/quit.h"
 #include "gui/toolkit_environment.h"
 
+#include <gtk/gtk.h>
 #include <wx/msgdlg.h>
+
+namespace
+{
+// A modal box first takes the input of the display's seat. A display without one (a Wayland
+// compositor with no input, as weston's headless backend) crashes the toolkit right there.
+// Where it can, the program decides this before it loads the toolkit; this is the toolkit's
+// own answer, for the boxes of the window.
+bool DisplayCanShowBoxes()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    return display && gdk_display_get_default_seat(display);
+}
+} // namespace
 
 void UseToolkitMessageBoxes()
 {
-    ShowMessageBoxesWith([](const MessageBoxRequest& box)
-                         { wxMessageBox(box.text, box.caption, box.style); });
+    ShowMessageBoxesWith(
+        [](const MessageBoxRequest& box)
+        {
+            if (DisplayCanShowBoxes())
+                wxMessageBox(box.text, box.caption, box.style);
+            else
+                PrintMessageBox(box);
+        });
+}
+
+void UsageMessageOutput::Output(const wxString& text)
+{
+    if (DisplayCanShowBoxes())
+        wxMessageOutputMessageBox().Output(text);
+    else
+        wxMessageOutputStderr().Output(text);
 }
 
 bool KeptBoxesApp::OnInit()

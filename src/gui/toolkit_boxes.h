@@ -1,10 +1,19 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/msgout.h>
 
-/// From now on message boxes are shown at once with wxMessageBox. Called when the toolkit has
-/// started.
+/// From now on message boxes are shown at once with wxMessageBox, or written to standard error
+/// where the display cannot show one. Called when the toolkit has started.
 void UseToolkitMessageBoxes();
+
+/// The parser's usage text and complaints: in a message box (caption: the application's display
+/// name), or on standard error where the display cannot show one.
+class UsageMessageOutput : public wxMessageOutput
+{
+  public:
+    void Output(const wxString& text) override;
+};
 
 /// The application object when the exit switch ran without the toolkit and kept boxes to show
 /// (TakeKeptMessageBoxes): it shows them one after the other and ends.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The exit switch (-e): the program does its start-up work without a window and ends with 0.
+# (A change that fails ends with 1 after its box: test_failure_boxes.sh.)
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 

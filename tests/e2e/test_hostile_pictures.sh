@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Files people really keep in picture folders, through the real program (`zelk -e -l -f DIR`):
 # each damaged or disguised file gives its box (or, when its content is a good picture, the
-# wallpaper), nothing blocks, and the program always ends with code 0. The plain cases (empty
-# folder, zero bytes, dangling link, unreadable file) are in test_failure_boxes.sh.
+# wallpaper), nothing blocks, and the program ends with code 1 after a box, 0 after a change.
+# The plain cases (empty folder, zero bytes, dangling link, unreadable file) are in
+# test_failure_boxes.sh.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 
@@ -91,11 +92,11 @@ for case in "${cases[@]}"; do
     # Each case starts from a root window without a wallpaper of ours.
     xprop -root -remove _XROOTPMAP_ID -remove ESETROOT_PMAP_ID 2>/dev/null || true
     if [ -n "$caption" ]; then
-        note "$what: box \"$caption\", then exit 0"
+        note "$what: box \"$caption\", then exit 1"
         start_zelk -e -l -f "$folder"
         answer_box "$caption"
         wait_zelk_exit
-        expect_exit_code 0 "$what"
+        expect_exit_code 1 "$what"
         expect_no_root_pixmap
     else
         note "$what: the wallpaper, no box, exit 0"
@@ -106,8 +107,8 @@ for case in "${cases[@]}"; do
     fi
 done
 
-# All of them in one folder with one good picture: whatever the random choice, every run ends
-# with code 0, answering the box a bad pick shows.
+# All of them in one folder with one good picture: whatever the random choice, every run ends,
+# with code 0 for a good pick and 1 after the box a bad pick shows.
 mixed=$(make_folder mixed)
 for fill in fill_cut_camera_file fill_huge_bmp_header fill_huge_jpeg_header fill_bmp_bad_offset \
     fill_fifo fill_dev_zero fill_dev_urandom fill_jpeg_named_bmp fill_latin1_name; do
@@ -125,6 +126,7 @@ for run in $(seq "$MIXED_RUNS"); do
     ZELK_PID=$ZELK_WRAPPER
     OWNED_PIDS+=("$ZELK_WRAPPER")
     deadline=$((SECONDS + WAIT_LIMIT))
+    expected=0
     while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
         [ "$SECONDS" -lt "$deadline" ] || fail "mixed run $run neither ended nor showed a box"
         box=$(xdotool search --onlyvisible --name '^Fehler Nummer: [0-9]+$' 2>/dev/null |
@@ -132,12 +134,13 @@ for run in $(seq "$MIXED_RUNS"); do
         if [ -n "$box" ]; then
             answer_box "$(xdotool getwindowname "$box")" >/dev/null
             boxes=$((boxes + 1))
+            expected=1
             deadline=$((SECONDS + WAIT_LIMIT))
         fi
         sleep 0.1
     done
     wait_zelk_exit
-    expect_exit_code 0 "mixed run $run"
+    expect_exit_code "$expected" "mixed run $run"
 done
-note "mixed folder: $MIXED_RUNS runs ended with 0, $boxes showed a failure box"
+note "mixed folder: $MIXED_RUNS runs ended, $boxes showed a failure box and ended with 1"
 note "passed"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program and its window part (zelk-gui.so, loaded only for a window or a box): a copy of
 # the program without it still changes the picture with -e, and a start that needs a window
-# says what is missing and ends with 1 instead of crashing. Without any display, -e needs the
-# window part only for a box, which then cannot be shown: the toolkit says so, no crash.
+# says what is missing and ends with 1 instead of crashing. Without any display, -e writes its
+# boxes to standard error instead, and ends with 1 where its change failed.
 # And the two parts meet only where the seam header says: the program exports what it declares,
 # and the window part needs nothing else of the program.
 # shellcheck source=tests/e2e/lib.sh
@@ -51,13 +51,30 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$ZELK_BIN" -e 2>"$TEST_ROOT/stderr.txt" || status=$?
 [ "$status" -eq 0 ] || fail "zelk -e without a display ended with $status"
 
-note "no display at all: a box to show ends with the toolkit's error, not a crash"
-status=0
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$ZELK_BIN" -e -l -f "$empty" \
-    2>"$TEST_ROOT/stderr.txt" || status=$?
-# A crash or abort ends with 128 + its signal.
-[ "$status" -ne 0 ] && [ "$status" -lt 128 ] || [ "$status" -eq 255 ] ||
-    fail "zelk -e -l without a display ended with $status: $(tail -n 3 "$TEST_ROOT/stderr.txt")"
-grep -q 'Unable to initialize GTK' "$TEST_ROOT/stderr.txt" ||
-    fail "the toolkit did not say why: $(tail -n 3 "$TEST_ROOT/stderr.txt")"
+# Without a display no box can open, and the toolkit is not even loaded for one: each box goes
+# to standard error, and the change's status stays what it was.
+# arguments | exit code | the lines standard error must hold (separated by "|")
+no_display_cases=(
+    "-e -l -f $empty|1|the box \"oO\" says:|  Keine Bilder Vorhanden!"
+    "-e -l -f $TEST_ROOT/nonexistent|1|  Der angegebene Ordner existiert nicht!|  Keine Bilder Vorhanden!"
+    "-e -q|0|Unknown option 'q'"
+    "-e -l -f $pictures -q|1|Unknown option 'q'|the box \"Fehler Nummer: 0\" says:"
+)
+for case in "${no_display_cases[@]}"; do
+    IFS='|' read -r arguments code lines <<<"$case"
+    note "no display at all: zelk $arguments ends with $code, its boxes on standard error"
+    status=0
+    # shellcheck disable=SC2086 # the arguments are words
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$ZELK_BIN" $arguments \
+        2>"$TEST_ROOT/stderr.txt" || status=$?
+    [ "$status" -eq "$code" ] ||
+        fail "zelk $arguments without a display ended with $status: $(cat "$TEST_ROOT/stderr.txt")"
+    IFS='|' read -ra wanted <<<"$lines"
+    for line in "${wanted[@]}"; do
+        grep -qF -- "$line" "$TEST_ROOT/stderr.txt" ||
+            fail "zelk $arguments: standard error lacks \"$line\": $(cat "$TEST_ROOT/stderr.txt")"
+    done
+    ! grep -q 'GTK\|Gtk\|Gdk' "$TEST_ROOT/stderr.txt" ||
+        fail "zelk $arguments started the toolkit: $(cat "$TEST_ROOT/stderr.txt")"
+done
 note "passed"

@@ -27,7 +27,8 @@ for signal in TERM INT HUP; do
     expect_setting Last LastNumber "$number"
 done
 # A signal while a modal window is open: the window is answered for the user and the program
-# still ends normally (it used to crash once the box closed).
+# still ends normally (it used to crash once the box closed). The exit code is 0, or 1 where the
+# change of -e failed before.
 empty=$(make_folder empty)
 open_failure_box()
 {
@@ -58,7 +59,7 @@ open_start_up_box_of_exit_switch() { start_zelk -e -l -f "$TEST_ROOT/nonexistent
 modal_cases=(
     "a failed change's box|open_failure_box|oO|TERM|0"
     "the start-up box|open_start_up_box|Zelk Error|INT|0"
-    "the box of a change with -e|open_window_less_box|oO|TERM|0"
+    "the box of a failed change with -e|open_window_less_box|oO|TERM|1"
     "the About dialog|open_about_dialog|Info|HUP|0"
     "the usage box|open_usage_box|Zelk|TERM|0"
     "the usage box|open_usage_box|Zelk|INT|0"

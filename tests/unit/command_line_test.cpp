@@ -66,24 +66,26 @@ TEST(ExitSwitch, RunsWithoutTheToolkitOnlyWhenNoWindowOrEarlyBoxIsNeeded)
     // A folder name in Latin-1, not valid UTF-8: it exists, and the command line names it.
     const std::string latin1 = dir.Folder("B\xfc"
                                           "cher");
+    using Start = ExitSwitchStart;
     struct Case
     {
         std::vector<std::string> arguments;
-        bool withoutToolkit;
+        Start start;
     };
     const Case cases[] = {
-        {{"-e"}, true},
-        {{"-e", "-l", "-s", "-t", "30"}, true},
-        {{"-le", "-f", folder}, true},
-        {{"--exit", "--folder=" + folder}, true},
-        {{"-e", "-l", "-f", latin1}, true},
-        {{}, false},                    // the window
-        {{"-l", "-f", folder}, false},  // the window
-        {{"-e", "-f", missing}, false}, // its box comes before the change
-        {{"-e", "-h"}, false},          // the usage box
-        {{"-e", "-q"}, false},          // the parser's complaint
-        {{"-e", "-t", "soon"}, false},
-        {{"-e", "extra"}, false}, // no positional arguments
+        {{"-e"}, Start::WithoutToolkit},
+        {{"-e", "-l", "-s", "-t", "30"}, Start::WithoutToolkit},
+        {{"-le", "-f", folder}, Start::WithoutToolkit},
+        {{"--exit", "--folder=" + folder}, Start::WithoutToolkit},
+        {{"-e", "-l", "-f", latin1}, Start::WithoutToolkit},
+        {{}, Start::NotAsked},                           // the window
+        {{"-l", "-f", folder}, Start::NotAsked},         // the window
+        {{"-x", "-e"}, Start::NotAsked},                 // parsing stops before -e
+        {{"-e", "-f", missing}, Start::BoxBeforeChange}, // its box comes before the change
+        {{"-e", "-h"}, Start::BoxBeforeChange},          // the usage box
+        {{"-e", "-q"}, Start::BoxBeforeChange},          // the parser's complaint
+        {{"-e", "-t", "soon"}, Start::BoxBeforeChange},
+        {{"-e", "extra"}, Start::BoxBeforeChange}, // no positional arguments
     };
     for (const Case& c : cases)
     {
@@ -98,8 +100,8 @@ TEST(ExitSwitch, RunsWithoutTheToolkitOnlyWhenNoWindowOrEarlyBoxIsNeeded)
             line += argument + " ";
         SCOPED_TRACE(line);
         CommandLineArguments arguments(static_cast<int>(storage.size()), argv.data());
-        EXPECT_EQ(c.withoutToolkit,
-                  ExitSwitchRunsWithoutToolkit(arguments.Count(), arguments.Values()));
+        EXPECT_EQ(static_cast<int>(c.start),
+                  static_cast<int>(PlanExitSwitch(arguments.Count(), arguments.Values())));
     }
 }
 

@@ -43,6 +43,11 @@ wxString FileNameOf(const wxString& path)
 
 void ChangeWallpaper(int number, wxString fileName)
 {
+    static_cast<void>(TryChangeWallpaper(number, fileName));
+}
+
+bool TryChangeWallpaper(int number, const wxString& fileName)
+{
     ChangeRequest request;
     request.folder = ToNativePath(LastFolder);
     request.includeSubDirs = IncludeSubDirs;
@@ -56,7 +61,7 @@ void ChangeWallpaper(int number, wxString fileName)
     if (outcome.status != ChangeStatus::Applied)
     {
         ReportFailure(outcome);
-        return;
+        return false;
     }
 
     AppTitle = wxT("Zelk << ") + FileNameOf(FromNativePath(outcome.path)) + wxT(" >>");
@@ -65,4 +70,5 @@ void ChangeWallpaper(int number, wxString fileName)
 
     LastNumber = outcome.number;
     WriteSetting(wxT("Last/LastNumber"), LastNumber);
+    return true;
 }

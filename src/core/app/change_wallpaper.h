@@ -7,3 +7,7 @@
 /// reports a failure in its message box, shows the change in the registered view (when there
 /// is one) and stores the picture's number. Runs on the GUI thread.
 void ChangeWallpaper(int number, wxString fileName);
+
+/// The same for a caller that needs to know how it went (the exit switch's exit status): true
+/// when the picture was changed, false when a failure was reported instead.
+[[nodiscard]] bool TryChangeWallpaper(int number, const wxString& fileName);

@@ -1,8 +1,11 @@
 #include "core/app/message_box.h"
 
+#include "core/app/standard_error.h"
+#include "core/engine/native_path.h"
 #include "core/toolkit_seam.h"
 
 #include <utility>
+#include <wx/tokenzr.h>
 
 namespace
 {
@@ -31,4 +34,13 @@ std::vector<MessageBoxRequest> TakeKeptMessageBoxes()
 bool HasKeptMessageBoxes()
 {
     return !kept.empty();
+}
+
+void PrintMessageBox(const MessageBoxRequest& box)
+{
+    PrintToStandardError("no display here can show a message box; the box \"" +
+                         ToNativePath(box.caption) + "\" says:");
+    wxStringTokenizer lines(box.text, wxT("\n"));
+    while (lines.HasMoreTokens())
+        PrintToStandardError("  " + ToNativePath(lines.GetNextToken()));
 }

@@ -24,3 +24,7 @@ void ShowMessageBox(const wxString& text, const wxString& caption, long style);
 /// The boxes kept since the last call, oldest first.
 std::vector<MessageBoxRequest> TakeKeptMessageBoxes();
 bool HasKeptMessageBoxes();
+
+/// Where no box can open (no display, or one without input), a box is written to standard
+/// error instead: its caption, then each line of its text.
+void PrintMessageBox(const MessageBoxRequest& box);

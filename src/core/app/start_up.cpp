@@ -37,11 +37,12 @@ void TakeFolderOption(bool store)
         SaveLastFolder(LastFolder);
 }
 
-void RunExitSwitch()
+int RunExitSwitch()
 {
     TakeFolderOption(false);
-    if (ChangeAtStartWanted())
-        ChangeWallpaper(kRandomPicture, wxEmptyString);
+    if (ChangeAtStartWanted() && !TryChangeWallpaper(kRandomPicture, wxEmptyString))
+        return 1;
+    return 0;
 }
 
 void EndRun()

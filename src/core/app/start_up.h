@@ -15,7 +15,10 @@ void TakeFolderOption(bool store);
 /// The exit switch (-e) once the options are parsed: the -f folder for this run only, then a
 /// change when -l or StartWithNewPic asks for one. Opens no window; its boxes go through
 /// ShowMessageBox, shown at once or kept, whatever is installed.
-void RunExitSwitch();
+/// Returns the run's exit status, so that scripts and login jobs can tell: 1 when the change
+/// it was asked for failed (its box says why), 0 when the picture changed or no change was
+/// asked for. A missing -f folder alone is no failure: the change then uses the stored folder.
+[[nodiscard]] int RunExitSwitch();
 
 /// The last step: closes the settings object. Every value was written when it was set, and a
 /// failed write got its box then, so nothing is reported here.

@@ -1,8 +1,11 @@
+#include "core/app/windowless_exit_switch.h"
+
 #include "core/app/command_line.h"
 #include "core/app/globals.h"
+#include "core/app/message_box.h"
 #include "core/app/start_up.h"
-#include "core/app/windowless_exit_switch.h"
 #include "core/engine/native_path.h"
+#include "core/platform/box_session.h"
 
 #include <clocale>
 #include <memory>
@@ -13,7 +16,7 @@
 
 namespace
 {
-// Swallows the parser's complaints: the toolkit's run parses again and shows them in a box.
+// Swallows the parser's complaints: the run that shows them parses again.
 class SilentMessageOutput : public wxMessageOutput
 {
   protected:
@@ -42,34 +45,71 @@ class ConsoleAppScope
   private:
     wxAppConsole m_app;
 };
+
+// Where no box can open, every box of the run and the parser's complaints go to standard
+// error as they come, in their order.
+class PrintedBoxesScope
+{
+  public:
+    PrintedBoxesScope() : m_previous(wxMessageOutput::Set(new wxMessageOutputStderr))
+    {
+        ShowMessageBoxesWith(PrintMessageBox);
+    }
+    ~PrintedBoxesScope()
+    {
+        ShowMessageBoxesWith(nullptr);
+        delete wxMessageOutput::Set(m_previous.release());
+    }
+    PrintedBoxesScope(const PrintedBoxesScope&) = delete;
+    PrintedBoxesScope& operator=(const PrintedBoxesScope&) = delete;
+
+  private:
+    std::unique_ptr<wxMessageOutput> m_previous;
+};
 } // namespace
 
-bool ExitSwitchRunsWithoutToolkit(int argc, wchar_t** argv)
+ExitSwitchStart PlanExitSwitch(int argc, wchar_t** argv)
 {
     wxCmdLineParser probe(argc, argv);
     DeclareOptions(probe);
     std::unique_ptr<wxMessageOutput> previous(wxMessageOutput::Set(new SilentMessageOutput));
     const int parsed = probe.Parse(false);
     delete wxMessageOutput::Set(previous.release());
-    if (parsed != 0 || !probe.Found(wxT("e")))
-        return false;
+    // Parsing stops at the first error, and what came before it still counts.
+    if (!probe.Found(wxT("e")))
+        return ExitSwitchStart::NotAsked;
     wxString folder;
-    return !probe.Found(wxT("f"), &folder) || NativeFolderExists(folder);
+    if (parsed != 0 || (probe.Found(wxT("f"), &folder) && !NativeFolderExists(folder)))
+        return ExitSwitchStart::BoxBeforeChange;
+    return ExitSwitchStart::WithoutToolkit;
 }
 
-bool RunExitSwitchWithoutToolkit(CommandLineArguments& arguments)
+std::optional<int> RunExitSwitchWithoutToolkit(CommandLineArguments& arguments)
 {
     // As GTK does at its start: texts for the terminal in the user's encoding.
     std::setlocale(LC_ALL, "");
-    if (!ExitSwitchRunsWithoutToolkit(arguments.Count(), arguments.Values()))
-        return false;
+    const ExitSwitchStart start = PlanExitSwitch(arguments.Count(), arguments.Values());
+    if (start == ExitSwitchStart::NotAsked)
+        return std::nullopt;
+    // Asked only where a box is due, so that a plain change never probes the displays.
+    const bool printBoxes = start == ExitSwitchStart::BoxBeforeChange && !SessionCanShowBoxes();
+    if (start == ExitSwitchStart::BoxBeforeChange && !printBoxes)
+        return std::nullopt;
 
     ConsoleAppScope console;
+    std::optional<PrintedBoxesScope> printed;
+    if (printBoxes)
+        printed.emplace();
     BeginRun();
     Options.SetCmdLine(arguments.Count(), arguments.Values());
-    Options.Parse(false);
+    Options.Parse(printBoxes);
     TakeCommandLineValues();
-    RunExitSwitch();
+    const int status = RunExitSwitch();
     EndRun();
-    return true;
+    if (HasKeptMessageBoxes() && !SessionCanShowBoxes())
+    {
+        for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
+            PrintMessageBox(box);
+    }
+    return status;
 }
