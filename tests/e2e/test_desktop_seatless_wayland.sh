@@ -14,7 +14,8 @@ mkdir -m 700 "$runtime"
 socket=zelk-seatless
 # The kiosk shell and no input method: weston starts no helper clients of its own.
 printf '[core]\nshell=kiosk-shell.so\n[input-method]\npath=\n' >"$TEST_ROOT/weston.ini"
-XDG_RUNTIME_DIR=$runtime timeout -k 5 300 weston --config="$TEST_ROOT/weston.ini" \
+# Started directly, so that the cleanup's signal reaches weston itself.
+XDG_RUNTIME_DIR=$runtime weston --config="$TEST_ROOT/weston.ini" \
     --backend=headless-backend.so --socket="$socket" --idle-time=0 \
     >"$TEST_ROOT/weston.log" 2>&1 &
 weston_pid=$!
@@ -106,12 +107,18 @@ for case in "${window_cases[@]}"; do
     ZELK_WRAPPER=$!
     OWNED_PIDS+=("$ZELK_WRAPPER")
     deadline=$((SECONDS + WAIT_LIMIT))
+    # The program itself, timeout's child: the cleanup must reach it too.
+    until ZELK_PID=$(pgrep -P "$ZELK_WRAPPER"); do
+        kill -0 "$ZELK_WRAPPER" 2>/dev/null || fail "zelk $arguments ended early: $(cat "$stderr_file")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "zelk $arguments did not start"
+        sleep 0.05
+    done
+    OWNED_PIDS+=("$ZELK_PID")
     until grep -qF -- "$line" "$stderr_file"; do
-        kill -0 "$ZELK_WRAPPER" 2>/dev/null || break # ended early: the checks below say how
+        kill -0 "$ZELK_PID" 2>/dev/null || fail "zelk $arguments ended early: $(cat "$stderr_file")"
         [ "$SECONDS" -lt "$deadline" ] || fail "zelk $arguments: no \"$line\": $(cat "$stderr_file")"
         sleep 0.1
     done
-    ZELK_PID=$(pgrep -P "$ZELK_WRAPPER") || fail "zelk $arguments ended early: $(cat "$stderr_file")"
     kill -TERM "$ZELK_PID"
     wait_zelk_exit
     expect_exit_code 0 "SIGTERM to the window with $arguments"

@@ -31,7 +31,9 @@ send_keys "$frame" alt+x
 wait_zelk_exit
 expect_exit_code 0 "zelk -f LATIN1, then Alt+X"
 stored=$(setting Last LastFolder)
-[ -n "$stored" ] && [ "$stored" != "$other" ] || fail "the folder was not stored: \"$stored\""
+if [ -z "$stored" ] || [ "$stored" = "$other" ]; then
+    fail "the folder was not stored: \"$stored\""
+fi
 
 note "the next start without -f changes from the stored Latin-1 folder"
 run_zelk -e -l -f "$other"
