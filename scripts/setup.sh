@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libx11-dev libxrandr-dev libjpeg62-turbo-dev
-    libwayland-dev
+    libwayland-dev libdbusmenu-glib-dev
 )
 # To run and test it: a virtual X server, X tools to read the screen back, picture tools.
 test_packages=(

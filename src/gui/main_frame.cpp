@@ -17,7 +17,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
-#include <wx/taskbar.h>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
@@ -313,7 +312,7 @@ void MyFrame::OnMinimizeToTray(wxCommandEvent&)
 
 void MyFrame::HideToTray()
 {
-    if (wxTaskBarIcon::IsAvailable())
+    if (m_taskBarIcon->IsReachable())
         Show(false);
     else
         Iconize(true);
@@ -321,7 +320,7 @@ void MyFrame::HideToTray()
 
 void MyFrame::StartHidden()
 {
-    if (wxTaskBarIcon::IsAvailable())
+    if (m_taskBarIcon->IsReachable())
         return;
     Iconize(true);
     Show(true);

@@ -3,6 +3,7 @@
 #include "gui/about_dialog.h"
 #include "gui/main_frame.h"
 #include "gui/quit.h"
+#include "gui/status_notifier_item.h"
 #include "gui/tray_tooltip.h"
 #include "gui/window_ids.h"
 
@@ -22,20 +23,50 @@ wxEND_EVENT_TABLE()
     MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
     : m_frame(frame), m_clicks(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC))
 {
+    m_statusNotifier = std::make_unique<StatusNotifierItem>(
+        *this, [this] { return CreatePopupMenu(); }, [this] { OnStatusNotifierShownChanged(); });
 }
+
+MyTaskBarIcon::~MyTaskBarIcon() = default;
 
 bool MyTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
 {
     m_icon = icon;
+    m_tooltip = tooltip;
+    m_statusNotifier->SetTooltip(tooltip);
+    if (StatusNotifierShown())
+        return true; // not a second icon in an XEmbed tray as well
     return wxTaskBarIcon::SetIcon(icon, tooltip);
 }
 
 void MyTaskBarIcon::UpdateTooltip(const wxString& text)
 {
+    m_tooltip = text;
+    m_statusNotifier->SetTooltip(text);
+    if (StatusNotifierShown())
+        return;
     // Called every second while the change timer runs: change the text alone where GTK lets
     // us, since setting the icon again would repaint it each time.
     if (!SetTrayTooltipOnly(text))
         SetIcon(m_icon, text);
+}
+
+bool MyTaskBarIcon::IsReachable() const
+{
+    return StatusNotifierShown() || wxTaskBarIcon::IsAvailable();
+}
+
+bool MyTaskBarIcon::StatusNotifierShown() const
+{
+    return m_statusNotifier->IsShown();
+}
+
+void MyTaskBarIcon::OnStatusNotifierShownChanged()
+{
+    if (StatusNotifierShown())
+        RemoveIcon();
+    else if (m_icon.IsOk())
+        wxTaskBarIcon::SetIcon(m_icon, m_tooltip);
 }
 
 wxMenu* MyTaskBarIcon::CreatePopupMenu()

@@ -2,18 +2,26 @@
 
 #include "gui/click_gesture.h"
 
+#include <memory>
 #include <wx/bmpbndl.h>
 #include <wx/taskbar.h>
 
 class MyFrame;
+class StatusNotifierItem;
 class wxMenu;
 
 /// The program's icon in the notification area: tooltip with the current picture, a small menu
 /// (About, show/hide, exit) and show/hide on a left double-click. Owned by the main window.
+/// Where a StatusNotifierItem host runs (KDE Plasma, XFCE's panel, waybar...), the icon is
+/// shown there instead of in an XEmbed tray; the events come back here either way.
 class MyTaskBarIcon : public wxTaskBarIcon
 {
   public:
     explicit MyTaskBarIcon(MyFrame* frame);
+    ~MyTaskBarIcon() override;
+
+    /// Whether a notification area shows the icon, so that a hidden window can be brought back.
+    bool IsReachable() const;
 
     /// Sets a new tooltip and keeps the icon. GTK keeps no copy of the icon it was given, so
     /// the icon of the last SetIcon call is kept here.
@@ -29,9 +37,14 @@ class MyTaskBarIcon : public wxTaskBarIcon
 
   private:
     void ToggleFrame();
+    // A StatusNotifierItem host came or went: show the icon in one place only.
+    void OnStatusNotifierShownChanged();
+    bool StatusNotifierShown() const;
 
     MyFrame* m_frame;
     wxBitmapBundle m_icon;
+    wxString m_tooltip;
+    std::unique_ptr<StatusNotifierItem> m_statusNotifier;
     ClickGestureFilter m_clicks;
 
     wxDECLARE_EVENT_TABLE();

@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# The program in a Wayland session: sway (headless) with waybar's tray, the program on GTK's
+# Wayland backend. -m starts it hidden with its icon in waybar; a click on the icon (Activate,
+# as waybar sends it) shows the window at its fixed size; the About dialog and the file dialog
+# open and close there; the icon's menu ends the program. As an unprivileged user, since sway
+# refuses to run as root.
+# shellcheck source=tests/e2e/lib.sh
+source "$ZELK_TEST_LIB"
+# shellcheck source=tests/e2e/desktop_session.sh
+source "$E2E_DIR/desktop_session.sh"
+
+for tool in sway swaymsg waybar grim wtype; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh)"
+done
+
+pictures=$(make_folder pictures)
+make_picture "$pictures/teal.jpg" '#008080'
+
+# The whole session runs as one user: root runs it as nobody.
+SESSION_DIR=$TEST_ROOT/wayland
+mkdir -p "$SESSION_DIR/runtime" "$SESSION_DIR/home/.config/sway" "$SESSION_DIR/home/.config/waybar"
+chmod 700 "$SESSION_DIR/runtime"
+cat >"$SESSION_DIR/home/.config/sway/config" <<'CONF'
+output HEADLESS-1 resolution 1280x800 background #203040 solid_color
+CONF
+cat >"$SESSION_DIR/home/.config/waybar/config" <<'CONF'
+{"layer": "top", "position": "top", "height": 32, "modules-right": ["tray"], "tray": {"icon-size": 24}}
+CONF
+readonly BAR_HEIGHT=32
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody:nogroup "$SESSION_DIR" "$pictures"
+    as_user=(runuser -u nobody --)
+else
+    as_user=()
+fi
+session_env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SESSION_DIR/home"
+    XDG_CONFIG_HOME="$SESSION_DIR/home/.config" XDG_RUNTIME_DIR="$SESSION_DIR/runtime"
+    XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway NO_AT_BRIDGE=1 LANG=C.UTF-8)
+# in_session CMD...: runs CMD as the session's user inside the session.
+in_session() { "${as_user[@]}" "${session_env[@]}" "${SESSION_ENV[@]}" "$@"; }
+SESSION_ENV=()
+
+note "a session bus, headless sway and waybar"
+bus_address_file=$SESSION_DIR/bus-address
+in_session dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus_address_file" &
+SESSION_PIDS+=($!)
+deadline=$((SECONDS + WAIT_LIMIT))
+until [ -s "$bus_address_file" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the session bus did not start"
+    sleep 0.05
+done
+SESSION_ENV+=(DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_address_file")")
+
+# No GPU and no input devices here: software drawing, and sway's own seat for the pointer.
+in_session env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway >"$SESSION_DIR/sway.log" 2>&1 &
+SESSION_PIDS+=($!)
+deadline=$((SECONDS + 20))
+until ls "$SESSION_DIR"/runtime/sway-ipc.*.sock >/dev/null 2>&1 &&
+    [ -S "$SESSION_DIR/runtime/wayland-1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "sway did not start: $(tail -n 5 "$SESSION_DIR/sway.log")"
+    sleep 0.1
+done
+SESSION_ENV+=(SWAYSOCK="$(ls "$SESSION_DIR"/runtime/sway-ipc.*.sock)" WAYLAND_DISPLAY=wayland-1)
+
+in_session waybar >"$SESSION_DIR/waybar.log" 2>&1 &
+SESSION_PIDS+=($!)
+
+# gdbus and the screen, from inside the session.
+bus_call() { in_session gdbus call --session "$@"; }
+screenshot() { in_session grim "$SESSION_DIR/screen.png" && cp "$SESSION_DIR/screen.png" "$1"; }
+sway_tree() { in_session swaymsg -t get_tree; }
+
+# window_state TITLE: "visible WIDTHxHEIGHT floating|tiled" of the window with exactly that
+# title, from sway's tree; nothing when there is none.
+window_state()
+{
+    sway_tree | python3 -c '
+import json, sys
+def walk(node, floating=False):
+    yield node, floating
+    for child in node.get("nodes", []):
+        yield from walk(child, floating)
+    for child in node.get("floating_nodes", []):
+        yield from walk(child, True)
+for node, floating in walk(json.load(sys.stdin)):
+    if node.get("name") == sys.argv[1] and node.get("type") in ("con", "floating_con"):
+        rect = node["window_rect"]
+        print("visible" if node.get("visible") else "hidden",
+              "%dx%d" % (rect["width"], rect["height"]), "floating" if floating else "tiled")
+' "$1"
+}
+
+# wait_window_state TITLE PATTERN: waits until window_state matches the extended regex.
+wait_window_state()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) state
+    while :; do
+        state=$(window_state "$1")
+        ! grep -Eq -- "$2" <<<"$state" || break
+        [ "$SECONDS" -lt "$deadline" ] || fail "window \"$1\" is \"$state\", expected /$2/"
+        sleep 0.1
+    done
+    echo "$state"
+}
+
+# The program's item, found through the watcher waybar runs.
+wayland_item()
+{
+    bus_call --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+        RegisteredStatusNotifierItems 2>/dev/null | grep -o "org\.kde\.StatusNotifierItem-$ZELK_PID-[0-9]*" | head -n 1
+}
+
+note "-m on GTK's Wayland backend: no window, the icon in waybar"
+# start_zelk_in_session ARGS...: the program inside the session, on GTK's Wayland backend.
+# ZELK_WRAPPER is the process to wait for, ZELK_PID the program itself.
+start_zelk_in_session()
+{
+    in_session env GDK_BACKEND=wayland timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" "$@" \
+        >"$SESSION_DIR/zelk.log" 2>&1 &
+    ZELK_WRAPPER=$!
+    OWNED_PIDS+=("$ZELK_WRAPPER")
+    local deadline=$((SECONDS + WAIT_LIMIT)) pid
+    ZELK_PID=
+    until [ -n "$ZELK_PID" ]; do
+        for pid in $(descendants "$ZELK_WRAPPER"); do
+            [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$ZELK_BIN" ] || ZELK_PID=$pid
+        done
+        [ "$SECONDS" -lt "$deadline" ] || fail "zelk did not start"
+        sleep 0.05
+    done
+}
+start_zelk_in_session -m -f "$pictures"
+deadline=$((SECONDS + 20))
+until [ -n "$(wayland_item)" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "waybar's watcher lists no item of the program: $(cat "$SESSION_DIR/zelk.log")"
+    sleep 0.1
+done
+item=$(wayland_item)
+deadline=$((SECONDS + WAIT_LIMIT))
+while :; do
+    screenshot "$TEST_ROOT/bar.png"
+    box=$(logo_in "$TEST_ROOT/bar.png" 0 0 1280 "$BAR_HEIGHT")
+    [ -z "$box" ] || break
+    [ "$SECONDS" -lt "$deadline" ] || fail "waybar shows no logo: $(tail -n 3 "$SESSION_DIR/waybar.log")"
+    sleep 0.2
+done
+note "waybar draws the logo at $box"
+[ -z "$(window_state Zelk)" ] || fail "the window is mapped despite -m: $(window_state Zelk)"
+
+note "a click on the icon: waybar sends Activate and the window appears, at its fixed size"
+read -r x y w h <<<"$box"
+in_session swaymsg seat - cursor set $((x + w / 2)) $((y + h / 2)) >/dev/null
+in_session swaymsg seat - cursor press button1 >/dev/null
+in_session swaymsg seat - cursor release button1 >/dev/null
+state=$(wait_window_state Zelk '^visible ')
+note "the window: $state"
+# A window that cannot be resized floats in sway, at the size the program gave it.
+grep -q ' floating$' <<<"$state" || fail "the fixed-size window was tiled: $state"
+screenshot "$TEST_ROOT/window.png"
+[ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/window.png" "$ZELK_SCREENSHOT_DIR/wayland-window.png"
+
+note "Activate again, as waybar sends it over the bus: the window goes"
+bus_call --dest "$item" --object-path /StatusNotifierItem \
+    --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
+wait_window_state Zelk '^$' >/dev/null
+bus_call --dest "$item" --object-path /StatusNotifierItem \
+    --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
+wait_window_state Zelk '^visible ' >/dev/null
+
+# menu_line LABEL: the id of the exported menu's line with that label.
+menu_line()
+{
+    bus_call --dest "$item" --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout \
+        0 -1 '[]' | grep -oE "\(([0-9]+), \{[^}]*'label': <'$1'>" | grep -oE '^\([0-9]+' | tr -d '('
+}
+# choose LABEL: chooses the menu's line as a host does when it is clicked.
+choose()
+{
+    local id
+    id=$(menu_line "$1")
+    [ -n "$id" ] || fail "the exported menu has no line \"$1\""
+    bus_call --dest "$item" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
+        "$id" clicked '<"">' 0 >/dev/null
+}
+
+note "\"Über\" in the icon's menu opens the About dialog; closing it leaves the program running"
+choose 'Über'
+wait_window_state Info '^visible ' >/dev/null
+screenshot "$TEST_ROOT/about.png"
+[ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/about.png" "$ZELK_SCREENSHOT_DIR/wayland-about.png"
+in_session swaymsg '[title="^Info$"] kill' >/dev/null
+wait_window_state Info '^$' >/dev/null
+kill -0 "$ZELK_PID" || fail "the program ended with the About dialog"
+
+note "the file dialog opens from the window's button and closes with Escape"
+in_session swaymsg '[title="^Zelk$"] focus' >/dev/null
+# The window's focus order: hours, minutes, the timer button, "Aktualisieren", the tall tray
+# button, "Verzeichnis wählen", "Datei wählen".
+for key in Tab Tab Tab Tab Tab Tab; do
+    in_session wtype -k "$key"
+done
+in_session wtype -k space
+wait_window_state 'Wähle eine Datei' '^visible ' >/dev/null
+screenshot "$TEST_ROOT/file.png"
+[ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/file.png" "$ZELK_SCREENSHOT_DIR/wayland-file-dialog.png"
+in_session wtype -k Escape
+wait_window_state 'Wähle eine Datei' '^$' >/dev/null
+
+note "\"B&eenden\" in the icon's menu ends the program with 0"
+choose 'B_eenden'
+deadline=$((SECONDS + WAIT_LIMIT))
+while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end"
+    sleep 0.05
+done
+status=0
+wait "$ZELK_WRAPPER" || status=$?
+[ "$status" -eq 0 ] || fail "B&eenden: exit code $status: $(tail -n 5 "$SESSION_DIR/zelk.log")"
+note "passed"

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The tray icon in XFCE's panel (xfce4-panel 4.18 with its status tray, which shows
+# StatusNotifierItems): the icon appears once the panel starts, also after the program; a click
+# on it shows and hides the window; its menu ends the program; a restarted panel shows it again,
+# and only once. All on a private session bus, with real clicks and keys.
+# shellcheck source=tests/e2e/lib.sh
+source "$ZELK_TEST_LIB"
+# shellcheck source=tests/e2e/desktop_session.sh
+source "$E2E_DIR/desktop_session.sh"
+
+command -v xfce4-panel >/dev/null || skip "xfce4-panel is not installed (scripts/setup.sh)"
+
+pictures=$(make_folder pictures)
+make_picture "$pictures/slate.jpg" '#708090'
+
+# A panel 40 px high along the top edge, holding nothing but the status tray. Without a stored
+# layout the panel would ask at its first start which one to use.
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+panel_config=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
+mkdir -p "$panel_config"
+cat >"$panel_config/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="size" type="uint" value="40"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+readonly PANEL_HEIGHT=40
+# Clicks closer together than the double-click time (GTK's default: 400 ms) are one gesture,
+# which toggles the window once; a person's two separate clicks are further apart.
+readonly GESTURE_GAP=0.6
+
+start_session_bus
+# GTK's accessibility bridge would start a bus of its own.
+export NO_AT_BRIDGE=1
+
+start_panel()
+{
+    xfce4-panel --disable-wm-check >"$TEST_ROOT/panel.log" 2>&1 &
+    PANEL_PID=$!
+    SESSION_PIDS+=("$PANEL_PID")
+}
+
+stop_panel()
+{
+    stop_tree "$PANEL_PID"
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while [ -n "$(bus_name_owner org.kde.StatusNotifierWatcher)" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the panel's watcher stayed on the bus"
+        sleep 0.1
+    done
+}
+
+# wait_logo_in_panel: waits until the panel draws the logo; prints the centre "X Y" of it.
+wait_logo_in_panel()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) box width
+    width=$(screen_size | cut -d' ' -f1)
+    while :; do
+        xwd -root -silent | convert xwd:- "$TEST_ROOT/screen.png"
+        box=$(logo_in "$TEST_ROOT/screen.png" 0 0 "$width" "$PANEL_HEIGHT")
+        [ -z "$box" ] || break
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "the panel shows no logo (screen in $TEST_ROOT/screen.png; $(tail -n 3 "$TEST_ROOT/panel.log"))"
+        sleep 0.2
+    done
+    read -r x y w h <<<"$box"
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# xembed_icons: the program's XEmbed icon windows that a tray has docked and shows.
+xembed_icons()
+{
+    local w
+    for w in $(xwininfo -root -tree | awk '$2 == "\"zelk\":" {print $1}'); do
+        [ "$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')" -lt "$PANEL_HEIGHT" ] &&
+            is_viewable "$w" && echo "$w"
+    done
+}
+
+# frames_shown: the main windows on screen.
+frames_shown() { windows_titled Zelk; }
+
+note "started before the panel: the window shows, and the icon appears once the panel runs"
+start_zelk -f "$pictures"
+frame=$(wait_window Zelk)
+start_panel
+item=$(wait_program_item 20)
+centre=$(wait_logo_in_panel)
+read -r icon_x icon_y <<<"$centre"
+note "the item $item is drawn at $icon_x,$icon_y"
+[ -z "$(xembed_icons)" ] || fail "the panel shows the XEmbed icon as well: $(xembed_icons)"
+
+note "the title, the tooltip and the pictures the item offers"
+item_property "$item" Title | grep -qx "(<'Zelk'>,)" || fail "title: $(item_property "$item" Title)"
+item_property "$item" ToolTip | grep -q "'Zelk'" || fail "tooltip: $(item_property "$item" ToolTip)"
+sizes=$(item_property "$item" IconPixmap | grep -oE '\(([0-9]+), \1, ' | grep -oE '[0-9]+' |
+    uniq | tr '\n' ' ')
+[ "$sizes" = "16 32 64 128 256 " ] || fail "icon pictures of sizes: $sizes"
+
+note "a click on the icon hides the window, a second one shows it again"
+xdotool mousemove "$icon_x" "$icon_y" click 1
+wait_gone "$frame" || fail "the click on the icon did not hide the window"
+sleep "$GESTURE_GAP"
+xdotool mousemove "$icon_x" "$icon_y" click 1
+frame=$(wait_window Zelk)
+
+note "a change names the picture in the tooltip"
+xdotool mousemove --window "$frame" 10 10 # away from the icon
+send_keys "$frame" alt+Return
+title=$(wait_title "$frame" '^Zelk << ')
+deadline=$((SECONDS + WAIT_LIMIT))
+until item_property "$item" ToolTip | grep -qF "'$title'"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "tooltip after the change: $(item_property "$item" ToolTip)"
+    sleep 0.1
+done
+
+note "a restarted panel shows the icon again, and only once"
+stop_panel
+start_panel
+item=$(wait_program_item 20)
+centre=$(wait_logo_in_panel)
+read -r icon_x icon_y <<<"$centre"
+# The XEmbed tray of the new panel may take the icon for the moment before its watcher is up.
+deadline=$((SECONDS + WAIT_LIMIT))
+while [ -n "$(xembed_icons)" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the panel shows the XEmbed icon beside the item"
+    sleep 0.1
+done
+
+note "the icon's menu: its last line (B&eenden) ends the program with 0"
+before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort)
+xdotool mousemove "$icon_x" "$icon_y" click 3
+deadline=$((SECONDS + WAIT_LIMIT))
+until [ -n "$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort))" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no menu opened on the icon"
+    sleep 0.1
+done
+# The open menu holds the keyboard: Up selects its last line, Return chooses it.
+xdotool key Up Return
+wait_zelk_exit
+expect_exit_code 0 "B&eenden in the panel's menu"
+
+note "-m with the panel running: the window stays hidden and a click shows it"
+start_zelk -m -f "$pictures"
+wait_program_item >/dev/null
+centre=$(wait_logo_in_panel)
+read -r icon_x icon_y <<<"$centre"
+[ -z "$(frames_shown)" ] || fail "the window is shown despite -m"
+xdotool mousemove "$icon_x" "$icon_y" click 1
+frame=$(wait_window Zelk)
+kill -TERM "$ZELK_PID"
+wait_zelk_exit
+expect_exit_code 0 "SIGTERM"
+note "passed"
