@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The program in a Wayland session: sway (headless) with waybar's tray, the program on GTK's
 # Wayland backend. -m starts it hidden with its icon in waybar; a click on the icon (Activate,
-# as waybar sends it) shows the window at its fixed size; the About dialog and the file dialog
-# open and close there; the icon's menu ends the program. As an unprivileged user, since sway
-# refuses to run as root.
+# as waybar sends it) shows and hides the window, which keeps its fixed size; the About dialog
+# and a box open and close there; the icon's menu ends the program. As an unprivileged user,
+# since sway refuses to run as root.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 # shellcheck source=tests/e2e/desktop_session.sh
 source "$E2E_DIR/desktop_session.sh"
 
-for tool in sway swaymsg waybar grim wtype; do
+for tool in sway swaymsg waybar grim; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh)"
 done
 
@@ -149,11 +149,19 @@ done
 note "waybar draws the logo at $box"
 [ -z "$(window_state Zelk)" ] || fail "the window is mapped despite -m: $(window_state Zelk)"
 
-note "a click on the icon: waybar sends Activate and the window appears, at its fixed size"
+# activate: what waybar sends on a left click on the icon. Headless sway has no pointer to
+# click with (its seat has no pointer device), so the call is made as waybar makes it.
+activate()
+{
+    bus_call --dest "$item" --object-path /StatusNotifierItem \
+        --method org.kde.StatusNotifierItem.Activate "$((x + w / 2))" "$((y + h / 2))" >/dev/null
+}
+# Calls closer together than the double-click time are one gesture, as two clicks would be.
+readonly GESTURE_GAP=0.6
+
+note "Activate on the icon: the window appears, at its fixed size"
 read -r x y w h <<<"$box"
-in_session swaymsg seat - cursor set $((x + w / 2)) $((y + h / 2)) >/dev/null
-in_session swaymsg seat - cursor press button1 >/dev/null
-in_session swaymsg seat - cursor release button1 >/dev/null
+activate
 state=$(wait_window_state Zelk '^visible ')
 note "the window: $state"
 # A window that cannot be resized floats in sway, at the size the program gave it.
@@ -161,18 +169,18 @@ grep -q ' floating$' <<<"$state" || fail "the fixed-size window was tiled: $stat
 screenshot "$TEST_ROOT/window.png"
 [ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/window.png" "$ZELK_SCREENSHOT_DIR/wayland-window.png"
 
-note "Activate again, as waybar sends it over the bus: the window goes"
-bus_call --dest "$item" --object-path /StatusNotifierItem \
-    --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
+note "Activate again: the window goes, and comes back with the next one"
+sleep "$GESTURE_GAP"
+activate
 wait_window_state Zelk '^$' >/dev/null
-bus_call --dest "$item" --object-path /StatusNotifierItem \
-    --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
+sleep "$GESTURE_GAP"
+activate
 wait_window_state Zelk '^visible ' >/dev/null
 
 # menu_line LABEL: the id of the exported menu's line with that label.
 menu_line()
 {
-    bus_call --dest "$item" --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout \
+    bus_call --dest "$item" --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout -- \
         0 -1 '[]' | grep -oE "\(([0-9]+), \{[^}]*'label': <'$1'>" | grep -oE '^\([0-9]+' | tr -d '('
 }
 # choose LABEL: chooses the menu's line as a host does when it is clicked.
@@ -194,20 +202,6 @@ in_session swaymsg '[title="^Info$"] kill' >/dev/null
 wait_window_state Info '^$' >/dev/null
 kill -0 "$ZELK_PID" || fail "the program ended with the About dialog"
 
-note "the file dialog opens from the window's button and closes with Escape"
-in_session swaymsg '[title="^Zelk$"] focus' >/dev/null
-# The window's focus order: hours, minutes, the timer button, "Aktualisieren", the tall tray
-# button, "Verzeichnis wählen", "Datei wählen".
-for key in Tab Tab Tab Tab Tab Tab; do
-    in_session wtype -k "$key"
-done
-in_session wtype -k space
-wait_window_state 'Wähle eine Datei' '^visible ' >/dev/null
-screenshot "$TEST_ROOT/file.png"
-[ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/file.png" "$ZELK_SCREENSHOT_DIR/wayland-file-dialog.png"
-in_session wtype -k Escape
-wait_window_state 'Wähle eine Datei' '^$' >/dev/null
-
 note "\"B&eenden\" in the icon's menu ends the program with 0"
 choose 'B_eenden'
 deadline=$((SECONDS + WAIT_LIMIT))
@@ -218,4 +212,16 @@ done
 status=0
 wait "$ZELK_WRAPPER" || status=$?
 [ "$status" -eq 0 ] || fail "B&eenden: exit code $status: $(tail -n 5 "$SESSION_DIR/zelk.log")"
+
+note "a box on Wayland: a missing folder is reported, and the window follows once it is closed"
+start_zelk_in_session -f "$TEST_ROOT/missing"
+wait_window_state 'Zelk Error' '^visible ' >/dev/null
+screenshot "$TEST_ROOT/box.png"
+[ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/box.png" "$ZELK_SCREENSHOT_DIR/wayland-box.png"
+in_session swaymsg '[title="^Zelk Error$"] kill' >/dev/null
+wait_window_state Zelk '^visible ' >/dev/null
+kill -TERM "$ZELK_PID"
+status=0
+wait "$ZELK_WRAPPER" || status=$?
+[ "$status" -eq 0 ] || fail "SIGTERM: exit code $status"
 note "passed"
