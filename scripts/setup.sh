@@ -15,6 +15,7 @@ test_packages=(
     xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool imagemagick libxres-dev
     trayer openbox python3 procps util-linux fonts-dejavu-core
     dbus dbus-x11
+    xfce4-panel sway waybar grim plasma-workspace plasma-desktop # hosts of the tray icon
 )
 # Desktop services the wallpaper backends talk to in the tests.
 desktop_packages=(

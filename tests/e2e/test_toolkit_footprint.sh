@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # What the toolkit part costs at start: as the first GTK program on a display (a session
 # start with Zelk in its autostart), the window loads no OpenGL driver; a GDK_GL setting of the
-# user's own is followed.
+# user's own is followed. And -e, which needs no window, loads none of the toolkit's libraries.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 
 pictures=$(make_folder pictures)
 make_picture "$pictures/plum.jpg" '#dda0dd'
+
+note "-e loads neither the window part nor GTK nor the tray's D-Bus menu library"
+LD_DEBUG=files run_zelk -e -l -f "$pictures" 2>"$TEST_ROOT/loaded.txt"
+expect_exit_code 0 "zelk -e -l"
+grep -q 'file=.*libwx_baseu' "$TEST_ROOT/loaded.txt" || fail "LD_DEBUG listed no libraries"
+toolkit=$(grep -oE 'file=[^ ]*(zelk-gui\.so|libgtk-3|libgdk-3|libdbusmenu-glib)[^ ]*' \
+    "$TEST_ROOT/loaded.txt" | sort -u || true)
+[ -z "$toolkit" ] || fail "-e loaded toolkit libraries: $toolkit"
 
 # GDK notes its OpenGL probe on the root window; without it, GDK would probe at this start.
 if xprop -root GDK_VISUALS 2>/dev/null | grep -q =; then
