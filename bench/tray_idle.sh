@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The idle cost of the tray icon by its two mechanisms, side by side on one private Xvfb: Zelk
+# hidden with its change timer running (-m -t 3600), its icon in an XEmbed tray (trayer) or as
+# a StatusNotifierItem in XFCE's panel. Each second the countdown changes the tooltip: the
+# XEmbed icon keeps it in the X server, the item tells its host, which asks for it over D-Bus.
+# Prints Zelk's memory and CPU for each, and the CPU of the session bus that carries the item's
+# messages. Not a test; nothing fails on a slow machine.
+#
+# Usage: bench/tray_idle.sh   Environment: BENCH_BUILD (build folder, default build-bench,
+# built in Release when it holds no zelk), BENCH_IDLE_SECONDS (default 60), BENCH_ROUNDS
+# (default 2; the two mechanisms alternate round by round).
+set -euo pipefail
+{
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+build=${BENCH_BUILD:-$repo/build-bench}
+idle_seconds=${BENCH_IDLE_SECONDS:-60}
+rounds=${BENCH_ROUNDS:-2}
+log() { printf 'tray_idle: %s\n' "$*" >&2; }
+
+for tool in Xvfb trayer xfce4-panel dbus-daemon python3; do
+    command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh"; exit 1; }
+done
+if [ ! -x "$build/zelk" ]; then
+    log "building zelk (Release) in $build"
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j2 --target zelk >/dev/null
+fi
+zelk=$build/zelk
+
+work=$(mktemp -d /tmp/zelk-tray-idle.XXXXXX)
+pids=()
+stop_all()
+{
+    local pid
+    for pid in "${pids[@]}"; do
+        pkill -TERM -P "$pid" 2>/dev/null || true
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    pids=()
+}
+trap 'stop_all; kill "$xvfb_pid" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb :97 -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:97 NO_AT_BRIDGE=1 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+sleep 1
+mkdir -p "$work/pictures" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+convert -size 64x48 xc:gray "$work/pictures/a.jpg"
+cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+
+# Prints "RSS_KIB PRIVATE_KIB CPU_NS VOLUNTARY_SWITCHES" of a process (all its threads).
+sample_process()
+{
+    python3 - "$1" <<'PY'
+import os, sys
+pid = sys.argv[1]
+mem = {}
+for line in open(f"/proc/{pid}/smaps_rollup"):
+    parts = line.split()
+    if len(parts) >= 2 and parts[0].endswith(":"):
+        mem[parts[0][:-1]] = int(parts[1])
+cpu_ns = switches = 0
+for task in os.listdir(f"/proc/{pid}/task"):
+    cpu_ns += int(open(f"/proc/{pid}/task/{task}/schedstat").read().split()[0])
+    for line in open(f"/proc/{pid}/task/{task}/status"):
+        if line.startswith("voluntary_ctxt_switches:"):
+            switches += int(line.split()[1])
+print(mem["Rss"], mem["Private_Clean"] + mem["Private_Dirty"], cpu_ns, switches)
+PY
+}
+
+# One round: starts the session for MECHANISM, lets Zelk settle, measures it over the idle
+# period; prints "RSS_MIB PRIVATE_MIB CPU_S_PER_MIN WAKEUPS_PER_MIN BUS_CPU_S_PER_MIN".
+measure() # MECHANISM
+{
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
+    local bus_pid=$!
+    pids+=("$bus_pid")
+    until [ -s "$work/bus" ]; do sleep 0.05; done
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    if [ "$1" = xembed ]; then
+        trayer --edge bottom --align right --widthtype pixel --width 200 >/dev/null 2>&1 &
+    else
+        xfce4-panel --disable-wm-check >/dev/null 2>&1 &
+    fi
+    pids+=($!)
+    sleep 3
+    "$zelk" -m -t 3600 -f "$work/pictures" >"$work/zelk.log" 2>&1 &
+    local zelk_pid=$!
+    pids+=("$zelk_pid")
+    sleep 15
+    local before bus_before after bus_after
+    before=$(sample_process "$zelk_pid")
+    bus_before=$(sample_process "$bus_pid")
+    sleep "$idle_seconds"
+    after=$(sample_process "$zelk_pid")
+    bus_after=$(sample_process "$bus_pid")
+    stop_all
+    rm -f "$work/bus"
+    python3 -c 'import sys
+b, a, bb, ba = ([int(v) for v in s.split()] for s in sys.argv[1:5])
+minutes = float(sys.argv[5]) / 60
+print("%.1f %.1f %.4f %.0f %.4f" % (a[0] / 1024, a[1] / 1024, (a[2] - b[2]) / 1e9 / minutes,
+      (a[3] - b[3]) / minutes, (ba[2] - bb[2]) / 1e9 / minutes))' \
+        "$before" "$after" "$bus_before" "$bus_after" "$idle_seconds"
+}
+
+results=()
+for round in $(seq "$rounds"); do
+    for mechanism in xembed sni; do
+        log "round $round: $mechanism (${idle_seconds}s)"
+        results+=("$mechanism $(measure "$mechanism")")
+    done
+done
+
+echo "Idle, hidden, change timer running, over ${idle_seconds}s per round ($(nproc) cores):"
+echo "| icon | round | RSS (MiB) | private (MiB) | CPU (s per minute) | wake-ups per minute | session bus CPU (s per minute) |"
+echo "|---|---|---|---|---|---|---|"
+i=0
+for row in "${results[@]}"; do
+    read -r mechanism rss private cpu wakeups bus <<<"$row"
+    echo "| $mechanism | $((i / 2 + 1)) | $rss | $private | $cpu | $wakeups | $bus |"
+    i=$((i + 1))
+done
+}
