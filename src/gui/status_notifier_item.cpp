@@ -102,12 +102,19 @@ bool SessionBusKnown()
     return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid();
 }
 
-// The logo in every size the program carries, largest last, as IconPixmap holds it.
+// The sizes of the logo the item offers. Hosts draw tray icons at 16 to 48 pixels (64 on a
+// screen of double density) and scale from the next larger picture. The program's 128 and 256
+// pixel pictures are left out: some hosts (XFCE's) read every property again with each new
+// tooltip, once a second while the change timer runs, and with them that would be 341 KiB of
+// pixels a second instead of 21.
+constexpr int kOfferedLogoSizes[] = {16, 32, 64};
+
+// The logo in the offered sizes, largest last, as IconPixmap holds it.
 GVariant* LogoPixmaps()
 {
     GVariantBuilder pictures;
     g_variant_builder_init(&pictures, G_VARIANT_TYPE("a(iiay)"));
-    for (int size : {16, 32, 64, 128, 256})
+    for (int size : kOfferedLogoSizes)
     {
         const ItemPixmap pixmap = ToItemPixmap(ProgramBitmap(size).ConvertToImage());
         if (pixmap.argb.empty())
@@ -136,11 +143,11 @@ const char* LogoIconName()
 class StatusNotifierItem::Connection
 {
   public:
-    Connection(wxTaskBarIcon& tray, std::function<wxMenu*()> buildMenu,
+    Connection(wxTaskBarIcon& tray, int activateCommand, std::function<wxMenu*()> buildMenu,
                std::function<void()> shownChanged, GDBusConnection* bus)
-        : m_tray(tray), m_buildMenu(std::move(buildMenu)), m_shownChanged(std::move(shownChanged)),
-          m_bus(bus), m_cancel(g_cancellable_new()), m_pixmaps(LogoPixmaps()),
-          m_iconName(LogoIconName())
+        : m_tray(tray), m_activateCommand(activateCommand), m_buildMenu(std::move(buildMenu)),
+          m_shownChanged(std::move(shownChanged)), m_bus(bus), m_cancel(g_cancellable_new()),
+          m_pixmaps(LogoPixmaps()), m_iconName(LogoIconName())
     {
     }
 
@@ -301,14 +308,11 @@ class StatusNotifierItem::Connection
 
     void Dispatch(std::string_view method)
     {
-        wxEventType type = wxEVT_NULL;
         if (method == "Activate")
-            type = wxEVT_TASKBAR_LEFT_DCLICK;
+            wxQueueEvent(&m_tray, new wxCommandEvent(wxEVT_MENU, m_activateCommand));
         else if (method == "ContextMenu")
-            type = wxEVT_TASKBAR_CLICK;
+            wxQueueEvent(&m_tray, new wxTaskBarIconEvent(wxEVT_TASKBAR_CLICK, &m_tray));
         // SecondaryActivate (a middle click) and Scroll: the icon has nothing for them.
-        if (type != wxEVT_NULL)
-            wxQueueEvent(&m_tray, new wxTaskBarIconEvent(type, &m_tray));
     }
 
     // ----------------------------------------------------------------------- the menu
@@ -545,6 +549,7 @@ class StatusNotifierItem::Connection
     }
 
     wxTaskBarIcon& m_tray;
+    int m_activateCommand;
     std::function<wxMenu*()> m_buildMenu;
     std::function<void()> m_shownChanged;
     GObjectPtr<GDBusConnection> m_bus;
@@ -567,7 +572,8 @@ class StatusNotifierItem::Connection
     bool m_shown = false;
 };
 
-StatusNotifierItem::StatusNotifierItem(wxTaskBarIcon& tray, std::function<wxMenu*()> buildMenu,
+StatusNotifierItem::StatusNotifierItem(wxTaskBarIcon& tray, int activateCommand,
+                                       std::function<wxMenu*()> buildMenu,
                                        std::function<void()> shownChanged)
 {
     if (!SessionBusKnown())
@@ -579,8 +585,8 @@ StatusNotifierItem::StatusNotifierItem(wxTaskBarIcon& tray, std::function<wxMenu
         wxLogDebug("StatusNotifierItem: session bus: %s", err.Message());
         return;
     }
-    auto connection =
-        std::make_unique<Connection>(tray, std::move(buildMenu), std::move(shownChanged), bus);
+    auto connection = std::make_unique<Connection>(tray, activateCommand, std::move(buildMenu),
+                                                   std::move(shownChanged), bus);
     if (connection->Start())
         m_connection = std::move(connection);
 }

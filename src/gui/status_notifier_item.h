@@ -11,9 +11,11 @@ class wxTaskBarIcon;
 /// LXQt, waybar and GNOME's AppIndicator extension show, with its menu exported over
 /// com.canonical.dbusmenu. It decides nothing: what a host asks becomes the tray icon's own
 /// events, queued to `tray`, whose event table handles them as it handles the XEmbed icon's:
-///   Activate (a left click)               -> wxEVT_TASKBAR_LEFT_DCLICK, as a click on the icon
+///   Activate (a left click)               -> wxEVT_MENU with `activateCommand`
 ///   ContextMenu (a host without a menu)   -> wxEVT_TASKBAR_CLICK, which opens the tray's menu
 ///   a line of the exported menu           -> wxEVT_MENU with that line's command id
+/// A host has already made a gesture of the clicks it reports, so Activate is one command
+/// (where GTK reports an XEmbed icon's clicks one by one, and the tray tells them apart).
 /// The exported menu is built with `buildMenu` at the start and again each time a host opens it.
 ///
 /// It registers with the session's StatusNotifierWatcher whenever one is there, also one that
@@ -22,7 +24,7 @@ class wxTaskBarIcon;
 class StatusNotifierItem
 {
   public:
-    StatusNotifierItem(wxTaskBarIcon& tray, std::function<wxMenu*()> buildMenu,
+    StatusNotifierItem(wxTaskBarIcon& tray, int activateCommand, std::function<wxMenu*()> buildMenu,
                        std::function<void()> shownChanged);
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;

@@ -8,8 +8,12 @@
 #include "gui/window_ids.h"
 
 #include <chrono>
+#include <gdk/gdk.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyTaskBarIcon, wxTaskBarIcon)
@@ -20,11 +24,27 @@ wxBEGIN_EVENT_TABLE(MyTaskBarIcon, wxTaskBarIcon)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
+    namespace
+{
+    // XEmbed trays exist on X11 only. Elsewhere (GTK's Wayland backend) GTK's icon has nothing to
+    // dock into, and setting its picture there draws critical warnings from GTK.
+    bool XEmbedPossible()
+    {
+#ifdef GDK_WINDOWING_X11
+        return GDK_IS_X11_DISPLAY(gdk_display_get_default());
+#else
+        return false;
+#endif
+    }
+} // namespace
+
+MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
     : m_frame(frame), m_clicks(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC))
 {
+    // A host's left click (Activate) shows or hides the window, as the menu's line does.
     m_statusNotifier = std::make_unique<StatusNotifierItem>(
-        *this, [this] { return CreatePopupMenu(); }, [this] { OnStatusNotifierShownChanged(); });
+        *this, ID_TrayShowHide, [this] { return CreatePopupMenu(); },
+        [this] { OnStatusNotifierShownChanged(); });
 }
 
 MyTaskBarIcon::~MyTaskBarIcon() = default;
@@ -34,7 +54,7 @@ bool MyTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
     m_icon = icon;
     m_tooltip = tooltip;
     m_statusNotifier->SetTooltip(tooltip);
-    if (StatusNotifierShown())
+    if (StatusNotifierShown() || !XEmbedPossible())
         return true; // not a second icon in an XEmbed tray as well
     return wxTaskBarIcon::SetIcon(icon, tooltip);
 }
@@ -43,7 +63,7 @@ void MyTaskBarIcon::UpdateTooltip(const wxString& text)
 {
     m_tooltip = text;
     m_statusNotifier->SetTooltip(text);
-    if (StatusNotifierShown())
+    if (StatusNotifierShown() || !XEmbedPossible())
         return;
     // Called every second while the change timer runs: change the text alone where GTK lets
     // us, since setting the icon again would repaint it each time.
@@ -53,7 +73,7 @@ void MyTaskBarIcon::UpdateTooltip(const wxString& text)
 
 bool MyTaskBarIcon::IsReachable() const
 {
-    return StatusNotifierShown() || wxTaskBarIcon::IsAvailable();
+    return StatusNotifierShown() || (XEmbedPossible() && wxTaskBarIcon::IsAvailable());
 }
 
 bool MyTaskBarIcon::StatusNotifierShown() const
@@ -65,7 +85,7 @@ void MyTaskBarIcon::OnStatusNotifierShownChanged()
 {
     if (StatusNotifierShown())
         RemoveIcon();
-    else if (m_icon.IsOk())
+    else if (m_icon.IsOk() && XEmbedPossible())
         wxTaskBarIcon::SetIcon(m_icon, m_tooltip);
 }
 
