@@ -21,8 +21,6 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # No GPU here: Qt Quick draws in software. The program's own GTK needs no accessibility bus.
 export QT_QUICK_BACKEND=software NO_AT_BRIDGE=1 KDE_FULL_SESSION=true XDG_CURRENT_DESKTOP=KDE
 readonly PANEL_HEIGHT=40
-# Clicks closer together than the double-click time are one gesture (see the XFCE test).
-readonly GESTURE_GAP=0.6
 readonly PLASMA_LIMIT=60 # plasmashell's first start builds its caches
 
 start_session_bus
@@ -83,7 +81,6 @@ note "a click on the icon shows the window, a second one hides it"
 read -r x y w h <<<"$box"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 frame=$(wait_window Zelk)
-sleep "$GESTURE_GAP"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 wait_gone "$frame" || fail "the second click on the icon did not hide the window"
 

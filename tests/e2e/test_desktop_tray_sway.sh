@@ -40,7 +40,7 @@ session_env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SESSION_DIR/home"
 in_session() { "${as_user[@]}" "${session_env[@]}" "${SESSION_ENV[@]}" "$@"; }
 SESSION_ENV=()
 
-note "a session bus, headless sway and waybar"
+note "a session bus and headless sway"
 bus_address_file=$SESSION_DIR/bus-address
 in_session dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus_address_file" &
 SESSION_PIDS+=($!)
@@ -63,8 +63,6 @@ until ls "$SESSION_DIR"/runtime/sway-ipc.*.sock >/dev/null 2>&1 &&
 done
 SESSION_ENV+=(SWAYSOCK="$(ls "$SESSION_DIR"/runtime/sway-ipc.*.sock)" WAYLAND_DISPLAY=wayland-1)
 
-in_session waybar >"$SESSION_DIR/waybar.log" 2>&1 &
-SESSION_PIDS+=($!)
 
 # gdbus and the screen, from inside the session.
 bus_call() { in_session gdbus call --session "$@"; }
@@ -109,10 +107,10 @@ wayland_item()
 {
     bus_call --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-        RegisteredStatusNotifierItems 2>/dev/null | grep -o "org\.kde\.StatusNotifierItem-$ZELK_PID-[0-9]*" | head -n 1
+        RegisteredStatusNotifierItems 2>/dev/null |
+        { grep -o "org\.kde\.StatusNotifierItem-$ZELK_PID-[0-9]*" || true; } | head -n 1
 }
 
-note "-m on GTK's Wayland backend: no window, the icon in waybar"
 # start_zelk_in_session ARGS...: the program inside the session, on GTK's Wayland backend.
 # ZELK_WRAPPER is the process to wait for, ZELK_PID the program itself.
 start_zelk_in_session()
@@ -131,6 +129,41 @@ start_zelk_in_session()
         sleep 0.05
     done
 }
+
+# wait_bar_logo: waits until waybar draws the logo; sets box to "X Y W H".
+wait_bar_logo()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while :; do
+        screenshot "$TEST_ROOT/bar.png"
+        box=$(logo_in "$TEST_ROOT/bar.png" 0 0 1280 "$BAR_HEIGHT")
+        [ -z "$box" ] || break
+        [ "$SECONDS" -lt "$deadline" ] || fail "waybar shows no logo: $(tail -n 3 "$SESSION_DIR/waybar.log")"
+        sleep 0.2
+    done
+}
+
+note "before any tray: -m leaves the window on screen, since sway cannot minimise it"
+start_zelk_in_session -m -f "$pictures"
+wait_window_state Zelk '^visible ' >/dev/null
+note "waybar started later shows the icon"
+in_session waybar >"$SESSION_DIR/waybar.log" 2>&1 &
+SESSION_PIDS+=($!)
+deadline=$((SECONDS + 20))
+until [ -n "$(wayland_item)" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "waybar's watcher lists no item of the program"
+    sleep 0.1
+done
+wait_bar_logo
+kill -TERM "$ZELK_PID"
+status=0
+wait "$ZELK_WRAPPER" || status=$?
+[ "$status" -eq 0 ] || fail "SIGTERM: exit code $status"
+# GTK's XEmbed icon has nothing to dock into on Wayland; asked to show a picture, GTK complains.
+! grep -E 'CRITICAL|WARNING' "$SESSION_DIR/zelk.log" ||
+    fail "GTK complained on Wayland: $(grep -E 'CRITICAL|WARNING' "$SESSION_DIR/zelk.log")"
+
+note "-m on GTK's Wayland backend: no window, the icon in waybar"
 start_zelk_in_session -m -f "$pictures"
 deadline=$((SECONDS + 20))
 until [ -n "$(wayland_item)" ]; do
@@ -138,14 +171,7 @@ until [ -n "$(wayland_item)" ]; do
     sleep 0.1
 done
 item=$(wayland_item)
-deadline=$((SECONDS + WAIT_LIMIT))
-while :; do
-    screenshot "$TEST_ROOT/bar.png"
-    box=$(logo_in "$TEST_ROOT/bar.png" 0 0 1280 "$BAR_HEIGHT")
-    [ -z "$box" ] || break
-    [ "$SECONDS" -lt "$deadline" ] || fail "waybar shows no logo: $(tail -n 3 "$SESSION_DIR/waybar.log")"
-    sleep 0.2
-done
+wait_bar_logo
 note "waybar draws the logo at $box"
 [ -z "$(window_state Zelk)" ] || fail "the window is mapped despite -m: $(window_state Zelk)"
 
@@ -156,8 +182,6 @@ activate()
     bus_call --dest "$item" --object-path /StatusNotifierItem \
         --method org.kde.StatusNotifierItem.Activate "$((x + w / 2))" "$((y + h / 2))" >/dev/null
 }
-# Calls closer together than the double-click time are one gesture, as two clicks would be.
-readonly GESTURE_GAP=0.6
 
 note "Activate on the icon: the window appears, at its fixed size"
 read -r x y w h <<<"$box"
@@ -170,10 +194,8 @@ screenshot "$TEST_ROOT/window.png"
 [ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/window.png" "$ZELK_SCREENSHOT_DIR/wayland-window.png"
 
 note "Activate again: the window goes, and comes back with the next one"
-sleep "$GESTURE_GAP"
 activate
 wait_window_state Zelk '^$' >/dev/null
-sleep "$GESTURE_GAP"
 activate
 wait_window_state Zelk '^visible ' >/dev/null
 

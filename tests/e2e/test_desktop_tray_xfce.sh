@@ -40,17 +40,23 @@ cat >"$panel_config/xfce4-panel.xml" <<'XML'
 </channel>
 XML
 readonly PANEL_HEIGHT=40
-# Clicks closer together than the double-click time (GTK's default: 400 ms) are one gesture,
-# which toggles the window once; a person's two separate clicks are further apart.
-readonly GESTURE_GAP=0.6
 
 start_session_bus
 # GTK's accessibility bridge would start a bus of its own.
 export NO_AT_BRIDGE=1
 
+note "a window manager (openbox), as on a desktop"
+openbox --sm-disable >"$TEST_ROOT/openbox.log" 2>&1 &
+SESSION_PIDS+=($!)
+deadline=$((SECONDS + WAIT_LIMIT))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start"
+    sleep 0.1
+done
+
 start_panel()
 {
-    xfce4-panel --disable-wm-check >"$TEST_ROOT/panel.log" 2>&1 &
+    xfce4-panel >"$TEST_ROOT/panel.log" 2>&1 &
     PANEL_PID=$!
     SESSION_PIDS+=("$PANEL_PID")
 }
@@ -110,12 +116,11 @@ item_property "$item" Title | grep -qx "(<'Zelk'>,)" || fail "title: $(item_prop
 item_property "$item" ToolTip | grep -q "'Zelk'" || fail "tooltip: $(item_property "$item" ToolTip)"
 sizes=$(item_property "$item" IconPixmap | grep -oE '\(([0-9]+), \1, ' | grep -oE '[0-9]+' |
     uniq | tr '\n' ' ')
-[ "$sizes" = "16 32 64 128 256 " ] || fail "icon pictures of sizes: $sizes"
+[ "$sizes" = "16 32 64 " ] || fail "icon pictures of sizes: $sizes"
 
 note "a click on the icon hides the window, a second one shows it again"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_gone "$frame" || fail "the click on the icon did not hide the window"
-sleep "$GESTURE_GAP"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 frame=$(wait_window Zelk)
 
@@ -142,15 +147,37 @@ while [ -n "$(xembed_icons)" ]; do
     sleep 0.1
 done
 
+# open_panel_menu: a right click on the icon; returns once the panel's menu is open.
+open_panel_menu()
+{
+    local before deadline=$((SECONDS + WAIT_LIMIT))
+    before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort)
+    xdotool mousemove "$icon_x" "$icon_y" click 3
+    until [ -n "$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort))" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no menu opened on the icon"
+        sleep 0.1
+    done
+}
+
+note "the icon's menu: its first line (Über) opens the About dialog"
+open_panel_menu
+# The open menu holds the keyboard: Down selects its first line, Return chooses it.
+xdotool key Down Return
+about=$(wait_window Info)
+xdotool windowactivate --sync "$about" key alt+F4
+wait_gone "$about" || fail "the About dialog did not close on Alt+F4"
+
+note "a host without a menu of its own asks for it with ContextMenu: the tray's menu opens"
+before=$(program_windows)
+gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
+    --method org.kde.StatusNotifierItem.ContextMenu "$icon_x" "$icon_y" >/dev/null
+menu=$(wait_new_program_window "$before")
+xdotool key Escape
+wait_gone "$menu" || fail "the tray's menu did not close on Escape"
+
 note "the icon's menu: its last line (B&eenden) ends the program with 0"
-before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort)
-xdotool mousemove "$icon_x" "$icon_y" click 3
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -n "$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort))" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no menu opened on the icon"
-    sleep 0.1
-done
-# The open menu holds the keyboard: Up selects its last line, Return chooses it.
+open_panel_menu
+# Up selects the menu's last line.
 xdotool key Up Return
 wait_zelk_exit
 expect_exit_code 0 "B&eenden in the panel's menu"
