@@ -585,6 +585,9 @@ StatusNotifierItem::StatusNotifierItem(wxTaskBarIcon& tray, int activateCommand,
         wxLogDebug("StatusNotifierItem: session bus: %s", err.Message());
         return;
     }
+    // A session bus that goes away takes the icon with it, not the program (GIO's shared
+    // connection would otherwise end the process).
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
     auto connection = std::make_unique<Connection>(tray, activateCommand, std::move(buildMenu),
                                                    std::move(shownChanged), bus);
     if (connection->Start())

@@ -15,6 +15,20 @@
 #include <gdk/gdkx.h>
 #endif
 
+namespace
+{
+// XEmbed trays exist on X11 only. Elsewhere (GTK's Wayland backend) GTK's icon has nothing to
+// dock into, and setting its picture there draws critical warnings from GTK.
+bool XEmbedPossible()
+{
+#ifdef GDK_WINDOWING_X11
+    return GDK_IS_X11_DISPLAY(gdk_display_get_default());
+#else
+    return false;
+#endif
+}
+} // namespace
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyTaskBarIcon, wxTaskBarIcon)
     EVT_MENU(ID_TrayAbout, MyTaskBarIcon::OnTrayAbout)
@@ -24,21 +38,7 @@ wxBEGIN_EVENT_TABLE(MyTaskBarIcon, wxTaskBarIcon)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    namespace
-{
-    // XEmbed trays exist on X11 only. Elsewhere (GTK's Wayland backend) GTK's icon has nothing to
-    // dock into, and setting its picture there draws critical warnings from GTK.
-    bool XEmbedPossible()
-    {
-#ifdef GDK_WINDOWING_X11
-        return GDK_IS_X11_DISPLAY(gdk_display_get_default());
-#else
-        return false;
-#endif
-    }
-} // namespace
-
-MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
+    MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
     : m_frame(frame), m_clicks(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC))
 {
     // A host's left click (Activate) shows or hides the window, as the menu's line does.

@@ -12,6 +12,7 @@ command -v xfce4-panel >/dev/null || skip "xfce4-panel is not installed (scripts
 
 pictures=$(make_folder pictures)
 make_picture "$pictures/slate.jpg" '#708090'
+make_picture "$pictures/tan.jpg" '#d2b48c'
 
 # A panel 40 px high along the top edge, holding nothing but the status tray. Without a stored
 # layout the panel would ask at its first start which one to use.
@@ -190,6 +191,17 @@ read -r icon_x icon_y <<<"$centre"
 [ -z "$(frames_shown)" ] || fail "the window is shown despite -m"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 frame=$(wait_window Zelk)
+
+note "the session bus ends (a session's end, a crash): the program goes on without its item"
+stop_tree "$SESSION_BUS_PID"
+for _ in 1 2; do
+    # Two changes, each a round through the program's event loop after the bus is gone.
+    old_title=$(xdotool getwindowname "$frame" 2>/dev/null) ||
+        fail "the window went with the session bus"
+    send_keys "$frame" alt+Return
+    wait_new_title "$frame" "$old_title" >/dev/null
+done
+kill -0 "$ZELK_PID" 2>/dev/null || fail "the program ended with the session bus"
 kill -TERM "$ZELK_PID"
 wait_zelk_exit
 expect_exit_code 0 "SIGTERM"
