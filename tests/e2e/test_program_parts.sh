@@ -21,7 +21,7 @@ exported=$(nm -D --defined-only "$ZELK_BIN" | awk '$2 ~ /^[BDRT]$/ && $3 !~ /@/ 
     sort -u)
 extra=$(comm -13 <(echo "$declared") <(echo "$exported"))
 [ -z "$extra" ] || fail "the program exports names the seam does not declare: $extra"
-needed=$(nm -D --undefined-only "$module" | awk '$1 == "U" && $2 !~ /@/ {print $2}' | c++filt | sed -E 's/\(.*//' | grep -v -E '^(g|gtk|gdk|pango|cairo)_' | sort -u)
+needed=$(nm -D --undefined-only "$module" | awk '$1 == "U" && $2 !~ /@/ {print $2}' | c++filt | sed -E 's/\(.*//' | grep -v -E '^(g|gtk|gdk|pango|cairo|dbusmenu)_' | sort -u)
 missing=$(comm -23 <(echo "$needed") <(echo "$declared"))
 [ -z "$missing" ] || fail "the window part needs names the seam does not declare: $missing"
 unexported=$(comm -23 <(echo "$declared" | grep -v -x ZelkRunWithToolkit) <(echo "$exported"))
