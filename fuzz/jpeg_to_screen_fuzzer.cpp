@@ -1,14 +1,17 @@
-// The JPEG path of a change: decode at the reduced scale chosen for the monitor, then cover
-// the monitor and convert each row into the screen's pixel format.
+// The JPEG path of a change as the program runs it: the picture, as an open file, streams
+// through the decoder at the reduced scale chosen for the monitor into the cover scaler, and
+// each finished row is packed into the screen's pixel format; a picture the monitor's size in
+// a blue-green-red-unused layout takes the decoder's own rows, as the X root window does.
 //
 // Input: 2 bytes monitor width, 2 bytes monitor height (both 1..512), 1 byte pixel layout,
-// then the JPEG file.
-#include "core/platform/cover_geometry.h"
+// then the picture file.
 #include "core/platform/cover_scaler.h"
-#include "core/platform/jpeg_decoder.h"
+#include "core/platform/picture_stream.h"
 #include "core/platform/pixel_packer.h"
+#include "memory_file.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -23,6 +26,65 @@ const PixelLayout kLayouts[] = {
     {0x3FF00000, 0x000FFC00, 0x000003FF, 32, false},
 };
 constexpr std::size_t kLayoutCount = sizeof kLayouts / sizeof kLayouts[0];
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// One monitor of the root window: the decoder's rows covered onto it and packed into its
+// pixel format, as the X root backend draws them.
+class Screen : public RgbRowReceiver
+{
+  public:
+    Screen(int width, int height, const PixelLayout& layout)
+        : m_width(width), m_height(height), m_packer(layout),
+          m_bytesPerPixel(layout.bitsPerPixel / 8),
+          m_pixels(static_cast<std::size_t>(width) * height * m_bytesPerPixel),
+          m_scaler(width, height, [this](int y, const std::uint8_t* rgb) { Put(y, rgb); })
+    {
+    }
+
+    void Start(int width, int height) override
+    {
+        Check(width > 0 && height > 0);
+        m_scaler.Start(width, height);
+    }
+    bool Wants(int y) const override { return m_scaler.Wants(y); }
+    void Take(int y, const std::uint8_t* rgb) override { m_scaler.Take(y, rgb); }
+    bool TakesBgrx() const override { return m_scaler.PassesThrough() && m_packer.StoresBgrx(); }
+    void TakeBgrx(int y, const std::uint8_t* bgrx) override
+    {
+        const int row = m_scaler.TakePassedRow(y);
+        if (row < 0)
+            return;
+        Check(row == m_nextRow++);
+        std::memcpy(Row(row), bgrx + static_cast<std::size_t>(m_scaler.PassThroughColumn()) * 4,
+                    static_cast<std::size_t>(m_width) * 4);
+    }
+
+    bool Complete() const { return m_nextRow == m_height; }
+
+  private:
+    std::uint8_t* Row(int y)
+    {
+        return m_pixels.data() + static_cast<std::size_t>(y) * m_width * m_bytesPerPixel;
+    }
+    void Put(int y, const std::uint8_t* rgb)
+    {
+        Check(y == m_nextRow++); // rows arrive once each, top first
+        m_packer.PackRow(rgb, m_width, Row(y));
+    }
+
+    int m_width;
+    int m_height;
+    PixelPacker m_packer;
+    int m_bytesPerPixel;
+    std::vector<std::uint8_t> m_pixels;
+    CoverRowScaler m_scaler;
+    int m_nextRow = 0;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -35,30 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += 5;
     size -= 5;
 
-    const DecodeResult decoded = DecodeJpeg(data, size, monitorWidth, monitorHeight);
-    if (!decoded.ok)
-        return 0;
-    const RgbImage& picture = decoded.image;
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
-        std::abort();
-
-    const PixelPacker packer(layout);
-    const int bytesPerPixel = layout.bitsPerPixel / 8;
-    std::vector<std::uint8_t> screen(static_cast<std::size_t>(monitorWidth) * monitorHeight *
-                                     bytesPerPixel);
-    int nextRow = 0;
-    ScaleCrop(picture, CoverCrop(picture.width, picture.height, monitorWidth, monitorHeight),
-              monitorWidth, monitorHeight,
-              [&](int y, const std::uint8_t* rgb)
-              {
-                  if (y != nextRow++)
-                      std::abort(); // rows arrive once each, top first
-                  packer.PackRow(rgb, monitorWidth,
-                                 screen.data() +
-                                     static_cast<std::size_t>(y) * monitorWidth * bytesPerPixel);
-              });
-    if (nextRow != monitorHeight)
-        std::abort(); // every row of the monitor is drawn
+    const UniqueFd file = MemoryFile(data, size);
+    Screen screen(monitorWidth, monitorHeight, layout);
+    const std::string error = StreamPicture(file.Get(), monitorWidth, monitorHeight, screen);
+    if (error.empty())
+        Check(screen.Complete()); // every row of the monitor is drawn
     return 0;
 }

@@ -107,6 +107,41 @@ for case in "${cases[@]}"; do
     fi
 done
 
+# The picture's name changed by someone else at the worst moment (anyone who can write into a
+# shared or download folder can do it); a preloaded library does it at exactly that moment.
+# After the check has opened the file, the program shows the file it checked, which the name no
+# longer reaches; it never opens the name again, which would block for ever on the FIFO. Between
+# the first look at the name and its open, the FIFO is refused without blocking.
+# when | what the name becomes | box caption ("" = the picture is shown)
+swap_cases=(
+    "open|fifo|"
+    "open|delete|"
+    "stat|fifo|Fehler Nummer: 0"
+)
+for case in "${swap_cases[@]}"; do
+    IFS='|' read -r after action caption <<<"$case"
+    what="the picture's name made a $action right after the program's $after"
+    folder=$(make_folder "swap-$after-$action")
+    make_picture "$folder/photo.jpg" "$GOOD"
+    rm -f "$SETTINGS_FILE"
+    xprop -root -remove _XROOTPMAP_ID -remove ESETROOT_PMAP_ID 2>/dev/null || true
+    note "$what: ${caption:-the picture}"
+    ZELK_SWAP_PATH=$folder/photo.jpg ZELK_SWAP_AFTER=$after ZELK_SWAP_ACTION=$action \
+        LD_PRELOAD=$ZELK_PICTURE_PRELOAD start_zelk -e -l -f "$folder"
+    if [ -n "$caption" ]; then
+        answer_box "$caption"
+        wait_zelk_exit
+        expect_exit_code 1 "$what"
+        expect_no_root_pixmap
+    else
+        wait_zelk_exit
+        expect_exit_code 0 "$what"
+        expect_root_covered "$GOOD"
+        expect_root_pixmap
+    fi
+    [ -e "$folder/photo.jpg.done" ] || fail "$what: the name was not changed; the test proves nothing"
+done
+
 # All of them in one folder with one good picture: whatever the random choice, every run ends,
 # with code 0 for a good pick and 1 after the box a bad pick shows.
 mixed=$(make_folder mixed)

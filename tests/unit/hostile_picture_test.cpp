@@ -3,10 +3,9 @@
 // Each check runs in a child process with a deadline, so a check that blocks fails the test
 // instead of hanging it.
 
-#include "core/platform/bmp_decoder.h"
-#include "core/platform/jpeg_decoder.h"
 #include "core/platform/picture_check.h"
-#include "core/platform/picture_decoder.h"
+#include "core/platform/picture_stream.h"
+#include "support/picture_decode.h"
 #include "support/test_pictures.h"
 #include "temp_dir.h"
 
@@ -41,7 +40,8 @@ int InChild(const std::function<int()>& body)
 // The check's code as an exit status: 100 when the file was accepted.
 int CheckCode(const std::string& path)
 {
-    const WallpaperResult result = CheckPictureFile(path);
+    UniqueFd opened;
+    const WallpaperResult result = CheckPictureFile(path, opened);
     return result.ok ? 100 : result.code;
 }
 
@@ -85,6 +85,62 @@ TEST(HostilePicture, DevicesAndFifosBehindPictureNamesAreRefusedWithoutBlocking)
     }
 }
 
+// What the check accepted is what gets decoded, from the file it opened: someone who swaps the
+// name afterwards (for a FIFO, whose open would block for ever, or another picture) or removes
+// it changes nothing.
+TEST(HostilePicture, TheCheckedFileIsDecodedWhateverItsNameBecomesAfterTheCheck)
+{
+    TempDir dir;
+    const Rgb kChecked{220, 40, 40};
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+    };
+    const Case kCases[] = {
+        {"swapped for a FIFO",
+         [&](const std::string& path)
+         {
+             ASSERT_EQ(0, mkfifo((path + ".new").c_str(), 0644));
+             ASSERT_EQ(0, rename((path + ".new").c_str(), path.c_str()));
+         }},
+        {"removed", [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); }},
+        {"replaced by another picture",
+         [](const std::string& path)
+         {
+             WriteBytes(path + ".new", test_pictures::Jpeg(8, 8,
+                                                           [](int, int) {
+                                                               return Rgb{0, 0, 255};
+                                                           }));
+             ASSERT_EQ(0, rename((path + ".new").c_str(), path.c_str()));
+         }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "photo.jpg";
+        WriteBytes(path, test_pictures::Jpeg(32, 16, [&](int, int) { return kChecked; }));
+        UniqueFd opened;
+        ASSERT_TRUE(CheckPictureFile(path, opened).ok);
+        c.change(path);
+        const int outcome = InChild(
+            [&]
+            {
+                RgbImage image;
+                test_pictures::RgbImageCollector collector(image);
+                if (!StreamPicture(opened.Get(), 0, 0, collector).empty())
+                    return 1;
+                const std::uint8_t* p = image.Row(8) + 16 * 3;
+                const bool checkedColour = std::abs(p[0] - kChecked.r) < 8 &&
+                                           std::abs(p[1] - kChecked.g) < 8 &&
+                                           std::abs(p[2] - kChecked.b) < 8;
+                return image.width == 32 && image.height == 16 && checkedColour ? 0 : 2;
+            });
+        EXPECT_EQ(0, outcome) << "1: not decoded, 2: another picture, 142: blocked";
+        unlink(path.c_str());
+    }
+}
+
 TEST(HostilePicture, CameraFileCutShortPassesTheHeaderCheckButNeverDecodes)
 {
     TempDir dir;
@@ -92,7 +148,7 @@ TEST(HostilePicture, CameraFileCutShortPassesTheHeaderCheckButNeverDecodes)
     // Where a full card or a pulled cable cuts the file: inside the scan, or just before EOI.
     const std::size_t kCuts[] = {photo.size() / 3, photo.size() / 2, photo.size() - 40,
                                  photo.size() - 2};
-    ASSERT_TRUE(DecodeJpeg(photo.data(), photo.size(), 0, 0).ok);
+    ASSERT_TRUE(test_pictures::Decode(photo).ok);
     for (std::size_t cut : kCuts)
     {
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(photo.size()));
@@ -103,7 +159,7 @@ TEST(HostilePicture, CameraFileCutShortPassesTheHeaderCheckButNeverDecodes)
         // ... and the decode, at full size and reduced for a monitor, refuses it.
         for (const auto& [w, h] : {std::pair{0, 0}, std::pair{24, 16}})
         {
-            const DecodeResult result = DecodePictureFile(path, w, h);
+            const test_pictures::Decoded result = test_pictures::DecodePath(path, w, h);
             EXPECT_FALSE(result.ok) << w << "x" << h;
             EXPECT_NE(std::string::npos, result.error.find("JPEG")) << result.error;
         }
@@ -178,7 +234,8 @@ TEST(HostilePicture, HugeSizeClaimsAreRefusedBeforeAnythingThatSizeIsAllocated)
                 }
                 if (CheckCode(*path) != 0)
                     return 91;
-                if (DecodePictureFile(*path, 0, 0).ok || DecodePictureFile(*path, 1920, 1080).ok)
+                if (test_pictures::DecodePath(*path, 0, 0).ok ||
+                    test_pictures::DecodePath(*path, 1920, 1080).ok)
                     return 92;
                 return 0;
             });
@@ -217,7 +274,7 @@ TEST(HostilePicture, BitmapsWithBrokenLayoutFailTheCheckWithCodeZero)
         const std::string path = dir / c.name;
         WriteBytes(path, file);
         EXPECT_EQ(c.wantCode, InChild([&] { return CheckCode(path); }));
-        EXPECT_EQ(c.wantCode == 100, DecodePictureFile(path, 0, 0).ok);
+        EXPECT_EQ(c.wantCode == 100, test_pictures::DecodePath(path).ok);
     }
 }
 } // namespace
@@ -259,7 +316,7 @@ TEST(HostilePicture, ChannelMasksOfAnyWidthKeepTheirBrightness)
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file =
             BitfieldBmp(c.masks[0], c.masks[1], c.masks[2], c.pixel);
-        const DecodeResult result = DecodeBmp(file.data(), file.size());
+        const test_pictures::Decoded result = test_pictures::Decode(file);
         ASSERT_TRUE(result.ok) << result.error;
         const std::uint8_t* p = result.image.Row(0);
         EXPECT_EQ(c.want, (Rgb{p[0], p[1], p[2]}));

@@ -142,7 +142,10 @@ TEST_F(PictureCheck, MapsEachKindOfFileToItsCode)
         SCOPED_TRACE(c.name);
         const std::string path = Path(c.name);
         c.make(*this, path);
-        const WallpaperResult result = CheckPictureFile(path);
+        UniqueFd opened;
+        const WallpaperResult result = CheckPictureFile(path, opened);
+        // An accepted picture comes with its open file, a refused one with none.
+        EXPECT_EQ(result.ok, opened.IsOpen());
         if (c.wantCode < 0)
         {
             EXPECT_TRUE(result.ok) << result.detail;
@@ -164,7 +167,8 @@ int CheckAsUser(uid_t uid, gid_t gid, const std::string& path)
     {
         if (setgid(gid) != 0 || setuid(uid) != 0)
             _exit(200);
-        const WallpaperResult result = CheckPictureFile(path);
+        UniqueFd opened;
+        const WallpaperResult result = CheckPictureFile(path, opened);
         _exit(result.ok ? 255 : result.code);
     }
     int status = 0;
@@ -180,7 +184,8 @@ TEST_F(PictureCheck, UnreadableFileGivesAccessErrno)
     ASSERT_EQ(0, chmod(Path("secret.jpg").c_str(), 0));
     if (geteuid() != 0)
     {
-        const WallpaperResult result = CheckPictureFile(Path("secret.jpg"));
+        UniqueFd opened;
+        const WallpaperResult result = CheckPictureFile(Path("secret.jpg"), opened);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(EACCES, result.code) << result.detail;
         return;

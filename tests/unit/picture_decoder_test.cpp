@@ -1,5 +1,4 @@
-#include "core/platform/bmp_decoder.h"
-#include "core/platform/jpeg_decoder.h"
+#include "support/picture_decode.h"
 #include "support/test_pictures.h"
 
 #include <cstdlib>
@@ -161,7 +160,7 @@ TEST(BmpDecoder, DecodesEveryDepthAndOrientationPixelForPixel)
     {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file = MakeBmp(c, kWidth, kHeight);
-        const DecodeResult result = DecodeBmp(file.data(), file.size());
+        const test_pictures::Decoded result = test_pictures::Decode(file);
         ASSERT_TRUE(result.ok) << result.error;
         ASSERT_EQ(kWidth, result.image.width);
         ASSERT_EQ(kHeight, result.image.height);
@@ -209,7 +208,7 @@ TEST(BmpDecoder, RefusesDamagedOrAbsurdFiles)
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> file = MakeBmp(plain, 9, 4);
         c.damage(file);
-        const DecodeResult result = DecodeBmp(file.data(), file.size());
+        const test_pictures::Decoded result = test_pictures::Decode(file);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.empty());
     }
@@ -219,12 +218,12 @@ TEST(BmpDecoder, EveryTruncationFailsCleanly)
 {
     const BmpCase palette = {"8-bit", 40, 8, kRgb, false, {}};
     const std::vector<std::uint8_t> whole = MakeBmp(palette, 5, 4);
-    ASSERT_TRUE(DecodeBmp(whole.data(), whole.size()).ok);
+    ASSERT_TRUE(test_pictures::Decode(whole).ok);
     for (std::size_t length = 0; length < whole.size(); ++length)
     {
-        // A copy of exactly `length` bytes, so that a read past it is a real over-read.
+        // A file of exactly `length` bytes.
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + length);
-        EXPECT_FALSE(DecodeBmp(cut.data(), cut.size()).ok) << "length " << length;
+        EXPECT_FALSE(test_pictures::Decode(cut).ok) << "length " << length;
     }
 }
 
@@ -252,7 +251,8 @@ TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheTarget)
         // Exactly the size of the n/8 decode: a smaller scale would not reach it.
         const int targetWidth = kWidth * n / 8;
         const int targetHeight = kHeight * n / 8;
-        const DecodeResult result = DecodeJpeg(jpeg.data(), jpeg.size(), targetWidth, targetHeight);
+        const test_pictures::Decoded result =
+            test_pictures::Decode(jpeg, targetWidth, targetHeight);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(targetWidth, result.image.width);
         EXPECT_EQ(targetHeight, result.image.height);
@@ -260,7 +260,7 @@ TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheTarget)
         ExpectNear({220, 30, 30}, result.image.Row(midY) + (result.image.width / 4) * 3, 12);
         ExpectNear({30, 30, 220}, result.image.Row(midY) + (result.image.width * 3 / 4) * 3, 12);
     }
-    const DecodeResult full = DecodeJpeg(jpeg.data(), jpeg.size(), 0, 0);
+    const test_pictures::Decoded full = test_pictures::Decode(jpeg);
     ASSERT_TRUE(full.ok) << full.error;
     EXPECT_EQ(kWidth, full.image.width);
     EXPECT_EQ(kHeight, full.image.height);
@@ -274,7 +274,7 @@ TEST(JpegDecoder, ConvertsGreyAndCmykToRgb)
             return Rgb{100, 0, 0};
         },
         JCS_GRAYSCALE);
-    const DecodeResult greyResult = DecodeJpeg(grey.data(), grey.size(), 0, 0);
+    const test_pictures::Decoded greyResult = test_pictures::Decode(grey);
     ASSERT_TRUE(greyResult.ok) << greyResult.error;
     ExpectNear({100, 100, 100}, greyResult.image.Row(8) + 8 * 3, 2);
 
@@ -285,7 +285,7 @@ TEST(JpegDecoder, ConvertsGreyAndCmykToRgb)
             return Rgb{255, 0, 0};
         },
         JCS_CMYK);
-    const DecodeResult cmykResult = DecodeJpeg(cmyk.data(), cmyk.size(), 0, 0);
+    const test_pictures::Decoded cmykResult = test_pictures::Decode(cmyk);
     ASSERT_TRUE(cmykResult.ok) << cmykResult.error;
     ExpectNear({255, 0, 0}, cmykResult.image.Row(8) + 8 * 3, 6);
 }
@@ -298,13 +298,13 @@ TEST(JpegDecoder, DamagedDataFailsInsteadOfShowingGrey)
             return Rgb{static_cast<std::uint8_t>(x * 4), 0, static_cast<std::uint8_t>(y * 4)};
         });
     std::vector<std::uint8_t> truncated(jpeg.begin(), jpeg.begin() + jpeg.size() / 2);
-    EXPECT_FALSE(DecodeJpeg(truncated.data(), truncated.size(), 0, 0).ok);
+    EXPECT_FALSE(test_pictures::Decode(truncated).ok);
 
     std::vector<std::uint8_t> headerOnly(jpeg.begin(), jpeg.begin() + 20);
-    EXPECT_FALSE(DecodeJpeg(headerOnly.data(), headerOnly.size(), 0, 0).ok);
+    EXPECT_FALSE(test_pictures::Decode(headerOnly).ok);
 
     const std::vector<std::uint8_t> garbage = {0xFF, 0xD8, 0xFF, 0x00, 0x01, 0x02};
-    const DecodeResult result = DecodeJpeg(garbage.data(), garbage.size(), 0, 0);
+    const test_pictures::Decoded result = test_pictures::Decode(garbage);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(std::string::npos, result.error.find("JPEG"));
 }

@@ -1,5 +1,6 @@
 #include "core/platform/cover_scaler.h"
 #include "core/platform/picture_stream.h"
+#include "support/picture_decode.h"
 #include "support/test_pictures.h"
 #include "temp_dir.h"
 
@@ -74,7 +75,7 @@ TEST(PictureStream, DamageInRowsNobodyWantsStillFailsTheDecode)
             WriteFile(dir, "p.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + c.keep));
         // Only the top rows are wanted: the decoder skips the damaged part of the picture.
         RowRecorder top([](int y) { return y < 8; });
-        const std::string error = StreamPictureFile(path, 0, 0, top);
+        const std::string error = test_pictures::StreamPath(path, 0, 0, top);
         EXPECT_EQ(c.ok, error.empty()) << error;
         EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), top.rows);
     }
@@ -89,7 +90,7 @@ TEST(PictureStream, DeliversOnlyWantedRowsTopFirstInEitherFormat)
     {
         SCOPED_TRACE(path);
         RowRecorder odd([](int y) { return y % 2 == 1 && y < 30; });
-        const std::string error = StreamPictureFile(path, 0, 0, odd);
+        const std::string error = test_pictures::StreamPath(path, 0, 0, odd);
         ASSERT_TRUE(error.empty()) << error;
         EXPECT_EQ(40, odd.height);
         std::vector<int> want;
@@ -198,9 +199,9 @@ TEST(PictureStream, RowsInBlueGreenRedOrderCarryTheSameColoursAsRgbRows)
     const std::string bmp = WriteFile(dir, "p.bmp", test_pictures::Bmp24(48, 32, colourful));
 
     WholeRows rgb(false);
-    ASSERT_EQ("", StreamPictureFile(jpeg, 0, 0, rgb));
+    ASSERT_EQ("", test_pictures::StreamPath(jpeg, 0, 0, rgb));
     WholeRows bgrx(true);
-    ASSERT_EQ("", StreamPictureFile(jpeg, 0, 0, bgrx));
+    ASSERT_EQ("", test_pictures::StreamPath(jpeg, 0, 0, bgrx));
     EXPECT_EQ(32, rgb.rgbRows);
     EXPECT_EQ(32, bgrx.bgrxRows);
     EXPECT_EQ(0, bgrx.rgbRows);
@@ -208,7 +209,7 @@ TEST(PictureStream, RowsInBlueGreenRedOrderCarryTheSameColoursAsRgbRows)
 
     // A decoder without that order (BMP) goes on delivering RGB rows to such a receiver.
     WholeRows bmpRows(true);
-    ASSERT_EQ("", StreamPictureFile(bmp, 0, 0, bmpRows));
+    ASSERT_EQ("", test_pictures::StreamPath(bmp, 0, 0, bmpRows));
     EXPECT_EQ(32, bmpRows.rgbRows);
     EXPECT_EQ(0, bmpRows.bgrxRows);
 }

@@ -1,7 +1,10 @@
 #include "core/platform/bmp_decoder.h"
 
+#include "core/platform/file_read.h"
 #include "core/platform/picture_format.h"
 
+#include <algorithm>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -202,81 +205,145 @@ std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint
     return {};
 }
 
-std::string StreamBmp(const std::uint8_t* data, std::size_t size, RgbRowReceiver& receiver)
+namespace
 {
-    BmpLayout layout;
-    std::string error = ParseBmpLayout(data, size, size, layout);
-    if (!error.empty())
-        return error;
+// Reads a BMP's stored rows a band at a time: few reads, and never more of the file in memory
+// than a band, whatever size the header claims.
+constexpr std::size_t kBandBytes = 256 * 1024;
 
-    // Palette entries are stored blue, green, red; an index past the palette shows black.
-    std::uint8_t palette[256][3] = {};
-    for (int i = 0; i < layout.paletteCount; ++i)
+// Converts one stored row to RGB triplets.
+class RowConverter
+{
+  public:
+    RowConverter(const BmpLayout& layout, const std::uint8_t (&palette)[256][3])
+        : m_layout(layout), m_palette(palette), m_red(layout.masks[0]), m_green(layout.masks[1]),
+          m_blue(layout.masks[2])
     {
-        const std::uint8_t* e = data + layout.paletteOffset + i * layout.paletteEntrySize;
-        palette[i][0] = e[2];
-        palette[i][1] = e[1];
-        palette[i][2] = e[0];
     }
-    const Channel red(layout.masks[0]);
-    const Channel green(layout.masks[1]);
-    const Channel blue(layout.masks[2]);
 
-    receiver.Start(layout.width, layout.height);
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width) * 3);
-    const int bpp = layout.bitsPerPixel;
-    // The rows are in memory, so they can go top row first whichever way the file stores them.
-    for (int y = 0; y < layout.height; ++y)
+    void Convert(const std::uint8_t* src, std::uint8_t* out) const
     {
-        if (!receiver.Wants(y))
-            continue;
-        const int stored = layout.topDown ? y : layout.height - 1 - y;
-        const std::uint8_t* src = data + layout.pixelOffset + stored * layout.stride;
-        std::uint8_t* out = rgb.data();
+        const int bpp = m_layout.bitsPerPixel;
+        const int width = m_layout.width;
         if (bpp == 24)
         {
-            for (int x = 0; x < layout.width; ++x, out += 3, src += 3)
+            for (int x = 0; x < width; ++x, out += 3, src += 3)
             {
                 out[0] = src[2];
                 out[1] = src[1];
                 out[2] = src[0];
             }
+            return;
         }
-        else
+        for (int x = 0; x < width; ++x, out += 3)
         {
-            for (int x = 0; x < layout.width; ++x, out += 3)
+            if (bpp <= 8)
             {
-                if (bpp <= 8)
-                {
-                    const int bitPos = x * bpp;
-                    const int shift = 8 - bpp - (bitPos & 7);
-                    const int index = (src[bitPos >> 3] >> shift) & ((1 << bpp) - 1);
-                    const std::uint8_t* c = palette[index];
-                    out[0] = c[0];
-                    out[1] = c[1];
-                    out[2] = c[2];
-                }
-                else
-                {
-                    const std::uint32_t pixel = bpp == 16 ? U16(src + x * 2) : U32(src + x * 4);
-                    out[0] = red.Extract(pixel);
-                    out[1] = green.Extract(pixel);
-                    out[2] = blue.Extract(pixel);
-                }
+                const int bitPos = x * bpp;
+                const int shift = 8 - bpp - (bitPos & 7);
+                const int index = (src[bitPos >> 3] >> shift) & ((1 << bpp) - 1);
+                const std::uint8_t* c = m_palette[index];
+                out[0] = c[0];
+                out[1] = c[1];
+                out[2] = c[2];
+            }
+            else
+            {
+                const std::uint32_t pixel = bpp == 16 ? U16(src + x * 2) : U32(src + x * 4);
+                out[0] = m_red.Extract(pixel);
+                out[1] = m_green.Extract(pixel);
+                out[2] = m_blue.Extract(pixel);
             }
         }
-        receiver.Take(y, rgb.data());
+    }
+
+  private:
+    const BmpLayout& m_layout;
+    const std::uint8_t (&m_palette)[256][3];
+    Channel m_red, m_green, m_blue;
+};
+
+std::string Truncated()
+{
+    return "BMP pixel data is truncated (the file shrank while it was read)";
+}
+} // namespace
+
+std::string StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return SystemError("fstat");
+    std::uint8_t head[kBmpHeaderBytes];
+    const ssize_t headSize = ReadAt(fd, head, sizeof head, 0);
+    if (headSize < 0)
+        return SystemError("read");
+    // The layout is checked against the file's size before anything is allocated: a file
+    // shorter than the pixel data its header declares is refused here.
+    BmpLayout layout;
+    std::string error = ParseBmpLayout(head, static_cast<std::size_t>(headSize),
+                                       static_cast<std::uint64_t>(st.st_size), layout);
+    if (!error.empty())
+        return error;
+
+    // Palette entries are stored blue, green, red; an index past the palette shows black.
+    std::uint8_t palette[256][3] = {};
+    if (layout.paletteCount > 0)
+    {
+        std::uint8_t stored[256 * 4];
+        const std::size_t bytes =
+            static_cast<std::size_t>(layout.paletteCount) * layout.paletteEntrySize;
+        const ssize_t got = ReadAt(fd, stored, bytes, static_cast<off_t>(layout.paletteOffset));
+        if (got < 0)
+            return SystemError("read");
+        if (static_cast<std::size_t>(got) < bytes)
+            return Truncated();
+        for (int i = 0; i < layout.paletteCount; ++i)
+        {
+            const std::uint8_t* e = stored + i * layout.paletteEntrySize;
+            palette[i][0] = e[2];
+            palette[i][1] = e[1];
+            palette[i][2] = e[0];
+        }
+    }
+    const RowConverter converter(layout, palette);
+
+    receiver.Start(layout.width, layout.height);
+    const int height = layout.height;
+    const int bandRows = static_cast<int>(
+        std::clamp<std::size_t>(kBandBytes / layout.stride, 1, static_cast<std::size_t>(height)));
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(bandRows) * layout.stride);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width) * 3);
+    // Rows go out top row first; a bottom-up file stores the band's rows the other way round.
+    for (int top = 0; top < height; top += bandRows)
+    {
+        const int rows = std::min(bandRows, height - top);
+        bool wanted = false;
+        for (int y = top; y < top + rows && !wanted; ++y)
+            wanted = receiver.Wants(y);
+        if (!wanted)
+            continue;
+        if (stop && stop())
+            return kDecodeStopped;
+        const int firstStored = layout.topDown ? top : height - top - rows;
+        const std::size_t bytes = static_cast<std::size_t>(rows) * layout.stride;
+        const off_t offset = static_cast<off_t>(
+            layout.pixelOffset + static_cast<std::uint64_t>(firstStored) * layout.stride);
+        const ssize_t got = ReadAt(fd, band.data(), bytes, offset);
+        if (got < 0)
+            return SystemError("read");
+        if (static_cast<std::size_t>(got) < bytes)
+            return Truncated();
+        for (int y = top; y < top + rows; ++y)
+        {
+            if (!receiver.Wants(y))
+                continue;
+            const int stored = layout.topDown ? y : height - 1 - y;
+            converter.Convert(band.data() +
+                                  static_cast<std::size_t>(stored - firstStored) * layout.stride,
+                              rgb.data());
+            receiver.Take(y, rgb.data());
+        }
     }
     return {};
-}
-
-DecodeResult DecodeBmp(const std::uint8_t* data, std::size_t size)
-{
-    DecodeResult result;
-    RgbImageCollector collector(result.image);
-    std::string error = StreamBmp(data, size, collector);
-    if (!error.empty())
-        return DecodeResult::Failure(std::move(error));
-    result.ok = true;
-    return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/rgb_image.h"
+#include "core/platform/decode_stop.h"
 #include "core/platform/rgb_row_receiver.h"
 
 #include <cstddef>
@@ -33,10 +33,9 @@ constexpr std::size_t kBmpHeaderBytes = 14 + 124 + 16;
 std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
                            BmpLayout& layout);
 
-/// Decodes a whole BMP file held in memory. Every offset is checked, so a damaged file fails
-/// instead of reading past the buffer.
-DecodeResult DecodeBmp(const std::uint8_t* data, std::size_t size);
-
-/// Decodes a BMP held in memory as DecodeBmp does, handing the rows to `receiver` top row
-/// first and skipping those it does not want. Returns an empty string, or why it failed.
-std::string StreamBmp(const std::uint8_t* data, std::size_t size, RgbRowReceiver& receiver);
+/// Decodes the BMP in the open file `fd` (read with pread; the descriptor's offset stays where
+/// it was) row by row into `receiver`, top row first, skipping the rows it does not want. The
+/// file is read a band of rows at a time, never whole, and every offset is checked against its
+/// size before anything is allocated, so a damaged or forged file fails instead of reading past
+/// its end or costing the memory its header claims. Returns an empty string, or why it failed.
+std::string StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop);

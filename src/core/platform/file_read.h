@@ -1,21 +1,12 @@
 #pragma once
 
-// Small helpers for reading picture files: an owner for FILE*, a complete positioned read and
-// an errno message.
+// Small helpers for reading picture files: a complete positioned read and an errno message.
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <unistd.h>
-
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 /// Reads up to `size` bytes from `offset`, retrying short reads and interruptions; returns the
 /// count (less only at the end of the file), or -1 with errno set.

@@ -1,12 +1,13 @@
 #include "core/platform/jpeg_decoder.h"
 
 #include "core/platform/cover_geometry.h"
+#include "core/platform/file_read.h"
 #include "core/platform/picture_format.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
-#include <functional>
+#include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <vector>
@@ -57,18 +58,20 @@ struct Decompressor
     Decompressor& operator=(const Decompressor&) = delete;
 };
 
-// Reads the file through a 64 KiB buffer instead of jpeg_stdio_src's 4 KiB: a sixteenth of
-// the reads, and libjpeg-turbo's fast Huffman path, which needs a run of buffered bytes,
-// is taken almost everywhere. End of file behaves as in jpeg_stdio_src: an empty file is an
-// error, a truncated one a warning (which fails the decode here) followed by a fake EOI.
+// Reads an open file through a buffer with positioned reads, from its start, so that whoever
+// else holds the descriptor keeps its offset. A 64 KiB buffer takes a sixteenth of the reads of
+// jpeg_stdio_src's 4 KiB, and libjpeg-turbo's fast Huffman path, which needs a run of buffered
+// bytes, is taken almost everywhere. End of file behaves as in jpeg_stdio_src: an empty file is
+// an error, a truncated one a warning (which fails the decode here) followed by a fake EOI.
 struct FileSource
 {
     jpeg_source_mgr base{};
-    std::FILE* file = nullptr;
+    int fd = -1;
+    off_t offset = 0;
     bool startOfFile = true;
-    std::vector<JOCTET> buffer = std::vector<JOCTET>(64 * 1024);
+    std::vector<JOCTET> buffer;
 
-    explicit FileSource(std::FILE* f) : file(f)
+    FileSource(int f, std::size_t bufferSize) : fd(f), buffer(bufferSize)
     {
         base.init_source = [](j_decompress_ptr cinfo) { Of(cinfo).startOfFile = true; };
         base.fill_input_buffer = Fill;
@@ -87,7 +90,11 @@ struct FileSource
     static boolean Fill(j_decompress_ptr cinfo)
     {
         FileSource& self = Of(cinfo);
-        std::size_t got = std::fread(self.buffer.data(), 1, self.buffer.size(), self.file);
+        const ssize_t read = ReadAt(self.fd, self.buffer.data(), self.buffer.size(), self.offset);
+        if (read < 0)
+            ERREXIT(cinfo, JERR_FILE_READ);
+        std::size_t got = static_cast<std::size_t>(read);
+        self.offset += static_cast<off_t>(got);
         if (got == 0)
         {
             if (self.startOfFile)
@@ -137,14 +144,14 @@ void CmykRowToRgb(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* r
 // Decodes into `receiver`; returns false with errors.message set on failure. Rows the
 // receiver does not want are skipped, which still reads their data: a damaged file fails
 // wherever the damage is.
-bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& attachSource,
-               int coverWidth, int coverHeight, RgbRowReceiver& receiver, std::vector<JSAMPLE>& row,
+bool RunDecode(Decompressor& d, FileSource& source, int coverWidth, int coverHeight,
+               RgbRowReceiver& receiver, std::vector<JSAMPLE>& row,
                std::vector<std::uint8_t>& rgbRow)
 {
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (setjmp(d.errors.jump))
         return false;
-    attachSource(&cinfo);
+    cinfo.src = &source.base;
     jpeg_read_header(&cinfo, TRUE);
     if (!IsSanePictureSize(cinfo.image_width, cinfo.image_height))
     {
@@ -211,44 +218,23 @@ bool RunDecode(Decompressor& d, const std::function<void(j_decompress_ptr)>& att
     return true;
 }
 
-std::string Stream(const std::function<void(j_decompress_ptr)>& attachSource, int coverWidth,
-                   int coverHeight, RgbRowReceiver& receiver)
-{
-    Decompressor d;
-    std::vector<JSAMPLE> row;
-    std::vector<std::uint8_t> rgbRow;
-    if (!RunDecode(d, attachSource, coverWidth, coverHeight, receiver, row, rgbRow))
-        return std::string("JPEG: ") + d.errors.message;
-    return {};
-}
-
-DecodeResult Decode(const std::function<void(j_decompress_ptr)>& attachSource, int coverWidth,
-                    int coverHeight)
-{
-    DecodeResult result;
-    RgbImageCollector collector(result.image);
-    std::string error = Stream(attachSource, coverWidth, coverHeight, collector);
-    if (!error.empty())
-        return DecodeResult::Failure(std::move(error));
-    result.ok = true;
-    return result;
-}
-
-bool RunReadHeader(Decompressor& d, std::FILE* file)
+bool RunReadHeader(Decompressor& d, FileSource& source)
 {
     if (setjmp(d.errors.jump))
         return false;
-    jpeg_stdio_src(&d.cinfo, file);
+    d.cinfo.src = &source.base;
     jpeg_read_header(&d.cinfo, TRUE);
     return true;
 }
 } // namespace
 
-JpegHeader ReadJpegHeader(std::FILE* file)
+JpegHeader ReadJpegHeader(int fd)
 {
     Decompressor d;
+    // The headers of most files fit in one small read.
+    FileSource source(fd, 4096);
     JpegHeader header;
-    if (!RunReadHeader(d, file))
+    if (!RunReadHeader(d, source))
     {
         header.error = std::string("JPEG: ") + d.errors.message;
         return header;
@@ -259,23 +245,13 @@ JpegHeader ReadJpegHeader(std::FILE* file)
     return header;
 }
 
-DecodeResult DecodeJpeg(std::FILE* file, int coverWidth, int coverHeight)
+std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
 {
-    FileSource source(file);
-    return Decode([&source](j_decompress_ptr cinfo) { cinfo->src = &source.base; }, coverWidth,
-                  coverHeight);
-}
-
-std::string StreamJpeg(std::FILE* file, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
-{
-    FileSource source(file);
-    return Stream([&source](j_decompress_ptr cinfo) { cinfo->src = &source.base; }, coverWidth,
-                  coverHeight, receiver);
-}
-
-DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int coverWidth, int coverHeight)
-{
-    return Decode([data, size](j_decompress_ptr cinfo)
-                  { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); },
-                  coverWidth, coverHeight);
+    FileSource source(fd, 64 * 1024);
+    Decompressor d;
+    std::vector<JSAMPLE> row;
+    std::vector<std::uint8_t> rgbRow;
+    if (!RunDecode(d, source, coverWidth, coverHeight, receiver, row, rgbRow))
+        return std::string("JPEG: ") + d.errors.message;
+    return {};
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/platform/posix_owners.h"
 #include "core/platform/wallpaper_result.h"
 
 #include <string>
 
 /// Checks that `path` names a picture a desktop can show, before any backend sees it:
 /// missing (or a dangling link) -> 2, a directory -> 21, not readable -> that errno,
-/// not a regular file or not a decodable BMP or JPEG -> 0. Never blocks on FIFOs or devices.
-WallpaperResult CheckPictureFile(const std::string& path);
+/// not a regular file or not a decodable BMP or JPEG -> 0. The name is opened once, and what
+/// is checked is the open file: on success `picture` holds it (read-only, non-blocking), so
+/// that whoever reads the picture reads the file that was checked, whatever the name has come
+/// to name since. Never blocks on FIFOs and never opens a device.
+WallpaperResult CheckPictureFile(const std::string& path, UniqueFd& picture);

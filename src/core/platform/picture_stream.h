@@ -4,9 +4,9 @@
 
 #include <string>
 
-/// Decodes a BMP or JPEG file (told apart by content) row by row into `receiver`, as
-/// DecodePictureFile would decode it: a JPEG at the smallest DCT scale that still covers
-/// coverWidth x coverHeight, a BMP at full size. Rows the receiver does not want are skipped.
-/// Returns an empty string, or why the file could not be decoded.
-std::string StreamPictureFile(const std::string& path, int coverWidth, int coverHeight,
-                              RgbRowReceiver& receiver);
+/// Decodes the BMP or JPEG (told apart by content) in the open file `fd` row by row into
+/// `receiver`: a JPEG at the smallest DCT scale that still covers coverWidth x coverHeight
+/// (0 x 0 = full size), a BMP at full size. Rows the receiver does not want are skipped. Reads
+/// with pread from the file's start, so the descriptor's offset stays where it was; the file
+/// is never opened again by name. Returns an empty string, or why the file could not be decoded.
+std::string StreamPicture(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver);

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 /// A decoded picture: 8-bit RGB triplets, rows of width * 3 bytes without padding, top row first.
@@ -17,14 +16,4 @@ struct RgbImage
     {
         return pixels.data() + static_cast<std::size_t>(y) * width * 3;
     }
-};
-
-/// Outcome of decoding: the picture, or why it could not be decoded (for the log detail).
-struct [[nodiscard]] DecodeResult
-{
-    bool ok = false;
-    RgbImage image;
-    std::string error;
-
-    static DecodeResult Failure(std::string why) { return {false, {}, std::move(why)}; }
 };

@@ -25,29 +25,3 @@ class RgbRowReceiver
     virtual bool TakesBgrx() const { return false; }
     virtual void TakeBgrx(int /*y*/, const std::uint8_t* /*bgrx*/) {}
 };
-
-#include "core/platform/rgb_image.h"
-
-#include <algorithm>
-
-/// Keeps every row: the whole picture, for callers that need it in memory.
-class RgbImageCollector : public RgbRowReceiver
-{
-  public:
-    explicit RgbImageCollector(RgbImage& image) : m_image(image) {}
-
-    void Start(int width, int height) override
-    {
-        m_image.width = width;
-        m_image.height = height;
-        m_image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
-    }
-    bool Wants(int) const override { return true; }
-    void Take(int y, const std::uint8_t* rgb) override
-    {
-        std::copy(rgb, rgb + static_cast<std::size_t>(m_image.width) * 3, m_image.Row(y));
-    }
-
-  private:
-    RgbImage& m_image;
-};

@@ -23,6 +23,16 @@ class WallpaperBackend
     /// Applies an absolute path to a picture that has already passed CheckPictureFile.
     /// Returns ok=false with code 0 and a detail on failure; never shows UI.
     virtual WallpaperResult Apply(const std::string& absolutePath) = 0;
+
+    /// The same, with the file the check opened and looked at, still open as `pictureFd`. A
+    /// backend that reads the picture itself reads that file and never opens the name again:
+    /// by now the name may name another file, or a FIFO whose open would block for ever. By
+    /// default the desktop is handed the path, as Apply does.
+    virtual WallpaperResult ApplyChecked(const std::string& absolutePath, int pictureFd)
+    {
+        static_cast<void>(pictureFd);
+        return Apply(absolutePath);
+    }
 };
 
 /// The plain X11 root window (Esetroot convention); serves window managers without a desktop.

@@ -66,7 +66,8 @@ std::unique_ptr<WallpaperBackend> MakeBackend(BackendKind kind, const SessionEnv
 WallpaperResult SetDesktopWallpaper(const std::string& path)
 {
     const std::string absolute = MakeAbsolute(path);
-    WallpaperResult check = CheckPictureFile(absolute);
+    UniqueFd picture;
+    WallpaperResult check = CheckPictureFile(absolute, picture);
     if (!check.ok)
         return check;
 
@@ -87,7 +88,7 @@ WallpaperResult SetDesktopWallpaper(const std::string& path)
             tried += (tried.empty() ? "" : ", ") + std::string(backend->Name());
             continue;
         }
-        WallpaperResult result = backend->Apply(absolute);
+        WallpaperResult result = backend->ApplyChecked(absolute, picture.Get());
         if (!result.ok && !result.detail.empty())
             result.detail = std::string(backend->Name()) + ": " + result.detail;
         return result;

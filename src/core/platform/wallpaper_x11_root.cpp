@@ -1,5 +1,6 @@
 #include "core/platform/cover_geometry.h"
 #include "core/platform/cover_scaler.h"
+#include "core/platform/picture_check.h"
 #include "core/platform/picture_stream.h"
 #include "core/platform/pixel_packer.h"
 #include "core/platform/wallpaper_backend.h"
@@ -249,6 +250,15 @@ class X11RootBackend : public WallpaperBackend
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
+        UniqueFd picture;
+        WallpaperResult check = CheckPictureFile(absolutePath, picture);
+        if (!check.ok)
+            return Fail(check.detail);
+        return ApplyChecked(absolutePath, picture.Get());
+    }
+
+    WallpaperResult ApplyChecked(const std::string& absolutePath, int pictureFd) override
+    {
         // Our own connection, never the toolkit's: RetainPermanent below applies to the whole
         // connection and would keep every window of the program in the server after exit.
         XDisplayPtr connection =
@@ -304,8 +314,7 @@ class X11RootBackend : public WallpaperBackend
             }
             // Decode once, just large enough to cover the largest monitor, drawing as we go.
             MonitorFanOut fanOut(painters);
-            const std::string error =
-                StreamPictureFile(absolutePath, coverWidth, coverHeight, fanOut);
+            const std::string error = StreamPicture(pictureFd, coverWidth, coverHeight, fanOut);
             if (!error.empty())
                 return Fail("decode " + absolutePath + ": " + error);
         }

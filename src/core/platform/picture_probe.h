@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/platform/picture_format.h"
-#include "core/platform/rgb_image.h"
 
 #include <string>
 
@@ -16,9 +15,6 @@ struct [[nodiscard]] PictureProbe
 };
 
 /// Looks at an open file's content (never its name): the format, and a header that parses with
-/// a sane size. Reads only the headers, never the pixels. The file offset is not restored.
+/// a sane size. Reads only the headers, never the pixels, with pread: the descriptor's offset
+/// stays.
 PictureProbe ProbePicture(int fd);
-
-/// Decodes a BMP or JPEG file to RGB. A JPEG is decoded at the smallest DCT scale that still
-/// covers coverWidth x coverHeight (0 x 0 = full size); a BMP always comes out at full size.
-DecodeResult DecodePictureFile(const std::string& path, int coverWidth, int coverHeight);
