@@ -66,7 +66,8 @@ inline std::vector<std::uint8_t> Bmp24(int width, int height, const PixelFunctio
 /// grey level) or JCS_CMYK (libjpeg writes an Adobe marker; values are stored inverted, as
 /// Adobe's programs do: 255 = no ink).
 inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction& pixel,
-                                      J_COLOR_SPACE colorSpace = JCS_RGB, int quality = 95)
+                                      J_COLOR_SPACE colorSpace = JCS_RGB, int quality = 95,
+                                      const std::vector<jpeg_scan_info>& scans = {})
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -81,6 +82,11 @@ inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction
     cinfo.input_components = colorSpace == JCS_GRAYSCALE ? 1 : colorSpace == JCS_CMYK ? 4 : 3;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (!scans.empty())
+    {
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height)
@@ -116,6 +122,30 @@ inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+/// A progressive scan script that sends every DCT coefficient of every component in a scan of
+/// its own: 1 + 63 x components scans (64 for grey, 190 for colour). Legal, but more than any
+/// encoder writes.
+inline std::vector<jpeg_scan_info> ScanPerCoefficient(int components)
+{
+    std::vector<jpeg_scan_info> scans;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int c = 0; c < components; ++c)
+        dc.component_index[c] = c;
+    scans.push_back(dc);
+    for (int c = 0; c < components; ++c)
+        for (int k = 1; k < 64; ++k)
+        {
+            jpeg_scan_info ac{};
+            ac.comps_in_scan = 1;
+            ac.component_index[0] = c;
+            ac.Ss = k;
+            ac.Se = k;
+            scans.push_back(ac);
+        }
+    return scans;
 }
 
 inline bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)

@@ -10,6 +10,7 @@
 #include "temp_dir.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -241,6 +242,146 @@ TEST(HostilePicture, HugeSizeClaimsAreRefusedBeforeAnythingThatSizeIsAllocated)
             });
         EXPECT_EQ(0, outcome) << "90: no limit, 91: check passed, 92: decoded, 134: aborted";
     }
+}
+
+Rgb Texture(int x, int y)
+{
+    return Rgb{static_cast<std::uint8_t>(x * 13 ^ y * 7), static_cast<std::uint8_t>(x + y * 3),
+               static_cast<std::uint8_t>(x * y)};
+}
+
+// A legal progressive JPEG can hold hundreds of tiny scans, each a pass over the whole picture:
+// minutes of work from a file of a few hundred kilobytes. No encoder writes more than a few
+// dozen, so more than 100 are refused.
+TEST(HostilePicture, ProgressiveJpegsWithMoreScansThanAnyEncoderWritesAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        J_COLOR_SPACE colours;
+        int components;
+        bool ok;
+    };
+    const Case kCases[] = {{"64 scans (grey, one per coefficient)", JCS_GRAYSCALE, 1, true},
+                           {"190 scans (colour, one per coefficient)", JCS_RGB, 3, false}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> jpeg = test_pictures::Jpeg(
+            48, 32, Texture, c.colours, 90, test_pictures::ScanPerCoefficient(c.components));
+        const test_pictures::Decoded result = test_pictures::Decode(jpeg, 24, 16);
+        EXPECT_EQ(c.ok, result.ok) << result.error;
+        if (!c.ok)
+        {
+            EXPECT_NE(std::string::npos, result.error.find("scans")) << result.error;
+        }
+    }
+}
+
+// Size in the frame header (SOF0 for baseline, SOF2 for progressive) of a JPEG made in memory.
+void SetFrameSize(std::vector<std::uint8_t>& file, std::uint8_t marker, int width, int height)
+{
+    for (std::size_t i = 2; i + 8 < file.size(); ++i)
+    {
+        if (file[i] == 0xFF && file[i + 1] == marker)
+        {
+            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            file[i + 6] = static_cast<std::uint8_t>(height);
+            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            file[i + 8] = static_cast<std::uint8_t>(width);
+            return;
+        }
+    }
+    FAIL() << "no frame marker";
+}
+
+// A progressive picture keeps every coefficient until its last scan: a 10000 x 10000 colour
+// picture needs 300 MB of them, whatever its file size. Beyond 256 MiB the decoder refuses at
+// once, before allocating them.
+TEST(HostilePicture, ProgressiveJpegsNeedingMoreDecoderMemoryThanTheLimitAreRefused)
+{
+    std::vector<std::uint8_t> jpeg =
+        test_pictures::Jpeg(64, 64, Texture, JCS_RGB, 90, test_pictures::ScanPerCoefficient(3));
+    jpeg.resize(jpeg.size() / 2); // the rest would be needed only if the decode got that far
+    SetFrameSize(jpeg, 0xC2, 10000, 10000);
+    const test_pictures::Decoded result = test_pictures::Decode(jpeg, 1920, 1080);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(std::string::npos, result.error.find("256 MiB")) << result.error;
+}
+
+// The resident size the process has had at most so far, in KiB.
+long PeakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// The address space the process has now, in bytes.
+rlim_t AddressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return static_cast<rlim_t>(std::stol(line.substr(7))) << 10;
+    return 0;
+}
+
+// Counts the rows it is given, wanting one in eight.
+class EveryEighthRow : public RgbRowReceiver
+{
+  public:
+    void Start(int, int height) override { this->height = height; }
+    bool Wants(int y) const override { return y % 8 == 0; }
+    void Take(int, const std::uint8_t*) override { ++rows; }
+    int height = 0;
+    int rows = 0;
+};
+
+// A sparse file takes no room on disk but reads as zeros: a BMP header over 160 MB of pixels
+// that cost nothing to store. The rows are read a band at a time, so decoding it needs a few
+// hundred kilobytes, never the pixel data's size.
+TEST(HostilePicture, ASparseBitmapDecodesWithoutHoldingItsPixelData)
+{
+    TempDir dir;
+    constexpr int kSide = 6400; // 32 bits per pixel: 164 MB of pixels
+    std::vector<std::uint8_t> header = test_pictures::Bmp24(1, 1,
+                                                            [](int, int) {
+                                                                return Rgb{0, 0, 0};
+                                                            });
+    header.resize(54);
+    SetLe32(header, 18, kSide);
+    SetLe32(header, 22, kSide);
+    header[28] = 32;
+    const std::string path = dir / "sparse.bmp";
+    WriteBytes(path, header);
+    ASSERT_EQ(0, truncate(path.c_str(), 54 + static_cast<off_t>(kSide) * kSide * 4));
+
+    const int outcome = InChild(
+        [&]
+        {
+            // Room for what the process has and 64 MB more: far less than the pixel data.
+            if (kAddressLimitWorks)
+            {
+                const rlim_t limit = AddressSpace() + (rlim_t{64} << 20);
+                const rlimit bound{limit, limit};
+                if (setrlimit(RLIMIT_AS, &bound) != 0)
+                    return 90;
+            }
+            const long before = PeakResidentKiB();
+            EveryEighthRow rows;
+            if (!test_pictures::StreamPath(path, 0, 0, rows).empty())
+                return 91;
+            if (rows.height != kSide || rows.rows != kSide / 8)
+                return 92;
+            return PeakResidentKiB() - before < 32 * 1024 ? 0 : 93;
+        });
+    EXPECT_EQ(0, outcome) << "90: no limit, 91: not decoded, 92: wrong rows, 93: peak grew by more "
+                             "than 32 MiB, 134: the pixel data could not be allocated";
 }
 
 TEST(HostilePicture, BitmapsWithBrokenLayoutFailTheCheckWithCodeZero)

@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -212,4 +213,52 @@ TEST(PictureStream, RowsInBlueGreenRedOrderCarryTheSameColoursAsRgbRows)
     ASSERT_EQ("", test_pictures::StreamPath(bmp, 0, 0, bmpRows));
     EXPECT_EQ(32, bmpRows.rgbRows);
     EXPECT_EQ(0, bmpRows.bgrxRows);
+}
+
+namespace
+{
+// Sends itself SIGTERM when row `at` arrives, as a user's `kill` would during a long decode.
+class QuitAtRow : public RgbRowReceiver
+{
+  public:
+    explicit QuitAtRow(int at) : m_at(at) {}
+    void Start(int, int height) override { this->height = height; }
+    bool Wants(int) const override { return true; }
+    void Take(int y, const std::uint8_t*) override
+    {
+        ++rows;
+        if (y == m_at)
+            raise(SIGTERM);
+    }
+    int height = 0;
+    int rows = 0;
+
+  private:
+    int m_at;
+};
+} // namespace
+
+TEST(PictureStream, AQuitSignalEndsTheDecodeWithinRowsAndStaysForTheProgram)
+{
+    TempDir dir;
+    // Wide enough that a BMP is read in bands of a few rows.
+    const std::string bmp = WriteFile(dir, "p.bmp", test_pictures::Bmp24(20000, 64, ByRow));
+    const std::string jpeg = WriteFile(dir, "p.jpg", test_pictures::Jpeg(64, 256, ByRow));
+    for (const std::string& path : {bmp, jpeg})
+    {
+        SCOPED_TRACE(path);
+        // Held, as during a change with -e, so that it is still there afterwards.
+        sigset_t term, previous;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &term, &previous));
+        QuitAtRow rows(10);
+        const std::string error = test_pictures::StreamPath(path, 0, 0, rows);
+        const timespec now{0, 0};
+        const bool pending = sigtimedwait(&term, nullptr, &now) == SIGTERM;
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        EXPECT_NE(std::string::npos, error.find(kDecodeStopped)) << error;
+        EXPECT_LT(rows.rows, 20) << "of " << rows.height;
+        EXPECT_TRUE(pending) << "the signal is the program's to act on";
+    }
 }

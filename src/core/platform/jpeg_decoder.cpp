@@ -14,6 +14,16 @@
 
 namespace
 {
+// A progressive picture is sent in scans, each a pass over the whole picture. libjpeg's own
+// progressive script has 10 (6 for grey) and optimising encoders a few dozen, but a forged file
+// may hold hundreds of tiny scans that together cost minutes: refuse more than any encoder writes.
+constexpr int kMaxScans = 100;
+// A progressive (or other multi-scan) picture keeps every coefficient of the picture until its
+// last scan: 2 bytes per sample, whatever scale it is decoded at. This allows any such picture of
+// up to 44 megapixels with full colour resolution, 89 with the usual halved chroma; a picture
+// sent in a single scan (every camera's) needs only a few rows, at any size.
+constexpr long kMemoryLimit = 256L << 20;
+
 // libjpeg reports errors through a callback that must not return: jump back to the caller
 // instead of the library default, which calls exit().
 struct ErrorManager
@@ -23,8 +33,18 @@ struct ErrorManager
     char message[JMSG_LENGTH_MAX];
 };
 
+[[noreturn]] void FailWith(j_common_ptr cinfo, const char* why)
+{
+    auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(mgr->message, sizeof mgr->message, "%s", why);
+    std::longjmp(mgr->jump, 1);
+}
+
 [[noreturn]] void OnError(j_common_ptr cinfo)
 {
+    // Without backing store (files for what does not fit), the memory limit shows up as this.
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        FailWith(cinfo, "decoding would need more than 256 MiB");
     auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
     mgr->base.format_message(cinfo, mgr->message);
     std::longjmp(mgr->jump, 1);
@@ -38,20 +58,44 @@ void OnMessage(j_common_ptr cinfo, int level)
         OnError(cinfo);
 }
 
+// libjpeg calls this between the rows and scans it decodes: the place to stop a decode that has
+// become too much work, or that the caller no longer wants.
+struct ProgressWatch
+{
+    jpeg_progress_mgr base{};
+    const DecodeStop* stop = nullptr;
+
+    static void OnProgress(j_common_ptr cinfo)
+    {
+        const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (decompress->input_scan_number > kMaxScans)
+            FailWith(cinfo, "more than 100 scans; no encoder writes that many");
+        const auto* self = reinterpret_cast<const ProgressWatch*>(cinfo->progress);
+        if (self->stop && *self->stop && (*self->stop)())
+            FailWith(cinfo, kDecodeStopped);
+    }
+};
+static_assert(offsetof(ProgressWatch, base) == 0, "libjpeg sees the progress manager at the start");
+
 // Owns a decompressor whose error manager jumps back here. No C++ object with a destructor may
 // live between setjmp and the libjpeg calls, so the state sits in this struct, outside them.
 struct Decompressor
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
+    ProgressWatch progress;
 
-    Decompressor()
+    explicit Decompressor(const DecodeStop* stop = nullptr)
     {
         cinfo.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = OnError;
         errors.base.emit_message = OnMessage;
         errors.message[0] = '\0';
         jpeg_create_decompress(&cinfo);
+        cinfo.mem->max_memory_to_use = kMemoryLimit;
+        progress.base.progress_monitor = ProgressWatch::OnProgress;
+        progress.stop = stop;
+        cinfo.progress = &progress.base;
     }
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
     Decompressor(const Decompressor&) = delete;
@@ -194,6 +238,8 @@ bool RunDecode(Decompressor& d, FileSource& source, int coverWidth, int coverHei
             unwanted = std::min(unwanted, height - 1 - y);
             if (unwanted > 0)
             {
+                // Skipping still reads the rows' data, which libjpeg does without asking.
+                ProgressWatch::OnProgress(reinterpret_cast<j_common_ptr>(&cinfo));
                 jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(unwanted));
                 continue;
             }
@@ -245,10 +291,11 @@ JpegHeader ReadJpegHeader(int fd)
     return header;
 }
 
-std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
+std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver,
+                       const DecodeStop& stop)
 {
     FileSource source(fd, 64 * 1024);
-    Decompressor d;
+    Decompressor d(&stop);
     std::vector<JSAMPLE> row;
     std::vector<std::uint8_t> rgbRow;
     if (!RunDecode(d, source, coverWidth, coverHeight, receiver, row, rgbRow))

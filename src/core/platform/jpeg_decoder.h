@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/decode_stop.h"
 #include "core/platform/rgb_row_receiver.h"
 
 #include <string>
@@ -21,5 +22,9 @@ JpegHeader ReadJpegHeader(int fd);
 /// scale whose result still covers coverWidth x coverHeight (0, 0 = full size), and hands the
 /// rows to `receiver`, skipping those it does not want. Grey and CMYK pictures come out as RGB.
 /// Corrupt or truncated data fails: libjpeg's warnings count as errors, so a damaged file never
-/// shows up as a half-grey picture. Returns an empty string, or why decoding failed.
-std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver);
+/// shows up as a half-grey picture. A picture whose decode would cost far more than any real
+/// photo's is refused: more than 100 scans, or more than 256 MiB of decoder memory. `stop` is
+/// asked between rows and scans; when it says so the decode ends with kDecodeStopped.
+/// Returns an empty string, or why decoding failed.
+std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver,
+                       const DecodeStop& stop);
