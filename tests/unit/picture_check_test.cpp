@@ -1,4 +1,5 @@
 #include "core/platform/picture_check.h"
+#include "core/platform/wallpaper_backend.h"
 #include "support/test_pictures.h"
 
 #include <cerrno>
@@ -203,5 +204,65 @@ TEST_F(PictureCheck, UnreadableFileGivesAccessErrno)
     Write("open.jpg", SmallJpeg());
     ASSERT_EQ(0, chmod(Path("open.jpg").c_str(), 0644));
     EXPECT_EQ(-1, CheckAsUser(nobody->pw_uid, nobody->pw_gid, Path("open.jpg")));
+}
+} // namespace
+
+namespace
+{
+// A desktop that is handed the picture's name; records the names it gets.
+class NameTakingDesktop : public WallpaperBackend
+{
+  public:
+    const char* Name() const override { return "names"; }
+    bool Available() override { return true; }
+    WallpaperResult Apply(const std::string& absolutePath) override
+    {
+        names.push_back(absolutePath);
+        return WallpaperResult::Success();
+    }
+    std::vector<std::string> names;
+};
+
+// A desktop opens the picture by its name, after the check: a name removed meanwhile is
+// reported as a missing picture (2), not as a wallpaper set that the desktop cannot show.
+TEST_F(PictureCheck, ANameGoneSinceTheCheckIsNotHandedToTheDesktop)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        int wantCode; // -1: handed to the desktop
+    };
+    const Case kCases[] = {
+        {"kept", [](const std::string&) {}, -1},
+        {"removed", [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); }, 2},
+        {"swapped for a FIFO",
+         [](const std::string& path)
+         {
+             ASSERT_EQ(0, unlink(path.c_str()));
+             ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
+         },
+         0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".jpg");
+        Write(std::string(c.name) + ".jpg", SmallJpeg());
+        UniqueFd opened;
+        ASSERT_TRUE(CheckPictureFile(path, opened).ok);
+        c.change(path);
+        NameTakingDesktop desktop;
+        const WallpaperResult result = desktop.ApplyChecked(path, opened.Get());
+        if (c.wantCode < 0)
+        {
+            EXPECT_TRUE(result.ok) << result.detail;
+            EXPECT_EQ(std::vector<std::string>{path}, desktop.names);
+            continue;
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(c.wantCode, result.code) << result.detail;
+        EXPECT_TRUE(desktop.names.empty());
+    }
 }
 } // namespace

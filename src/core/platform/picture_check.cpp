@@ -59,3 +59,13 @@ WallpaperResult CheckPictureFile(const std::string& path, UniqueFd& picture)
     picture = std::move(file);
     return WallpaperResult::Success();
 }
+
+WallpaperResult CheckPictureStillNamed(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return FailWithErrno(errno, "stat", path);
+    if (!S_ISREG(st.st_mode))
+        return Fail(0, "check picture", path, "is no longer a regular file");
+    return WallpaperResult::Success();
+}

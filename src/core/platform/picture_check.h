@@ -12,3 +12,8 @@
 /// that whoever reads the picture reads the file that was checked, whatever the name has come
 /// to name since. Never blocks on FIFOs and never opens a device.
 WallpaperResult CheckPictureFile(const std::string& path, UniqueFd& picture);
+
+/// For a backend that hands the desktop the picture's name, which the desktop opens later:
+/// whether the name still reaches a regular file, looked at without opening it. Removed since
+/// the check -> 2, as a picture missing at the check; anything but a regular file -> 0.
+WallpaperResult CheckPictureStillNamed(const std::string& path);

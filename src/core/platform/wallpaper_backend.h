@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/picture_check.h"
 #include "core/platform/wallpaper_result.h"
 
 #include <memory>
@@ -27,10 +28,14 @@ class WallpaperBackend
     /// The same, with the file the check opened and looked at, still open as `pictureFd`. A
     /// backend that reads the picture itself reads that file and never opens the name again:
     /// by now the name may name another file, or a FIFO whose open would block for ever. By
-    /// default the desktop is handed the path, as Apply does.
+    /// default the desktop is handed the path, as Apply does, if the name still reaches a
+    /// picture file: one removed since the check is reported missing (2), not as set.
     virtual WallpaperResult ApplyChecked(const std::string& absolutePath, int pictureFd)
     {
         static_cast<void>(pictureFd);
+        WallpaperResult named = CheckPictureStillNamed(absolutePath);
+        if (!named.ok)
+            return named;
         return Apply(absolutePath);
     }
 };
