@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // clang-format off
 // GoogleTest before Xlib: Xlib's `None` macro would break GoogleTest's own `None` type.
@@ -305,6 +306,78 @@ TEST_F(X11Root, LeavesALiveProgramsPixmapAlone)
     EXPECT_TRUE(XGetGeometry(other.get(), theirs, &root, &x, &y, &width, &height, &border, &depth));
     EXPECT_EQ(0, errors.Error());
     EXPECT_EQ(16u, width);
+}
+
+// A photo stored on its side with an Exif orientation: every monitor shows it upright. The
+// picture is 64 x 32 with four quarters of their own colour, so each screen corner shows the
+// colour the upright picture has in that corner, whatever the crop.
+TEST_F(X11Root, EachMonitorShowsAPhotoUprightAsItsExifOrientationSays)
+{
+    const Rgb kYellow{255, 255, 0};
+    const Rgb kQuarters[2][2] = {{kRed, kGreen}, {kBlue, kYellow}}; // [bottom][right], stored
+    constexpr int kWidth = 64, kHeight = 32;
+    // The stored quarter shown in each upright corner, as the orientation's definition says:
+    // corners top-left, top-right, bottom-left, bottom-right; {bottom, right} each.
+    struct Case
+    {
+        int orientation;
+        int corners[4][2];
+    };
+    const Case kCases[] = {
+        {1, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}}, {2, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
+        {3, {{1, 1}, {1, 0}, {0, 1}, {0, 0}}}, {4, {{1, 0}, {1, 1}, {0, 0}, {0, 1}}},
+        {5, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, {6, {{1, 0}, {0, 0}, {1, 1}, {0, 1}}},
+        {7, {{1, 1}, {0, 1}, {1, 0}, {0, 0}}}, {8, {{0, 1}, {1, 1}, {0, 0}, {1, 0}}},
+    };
+    const int half = m_width / 2;
+    const std::string layouts[] = {
+        "",
+        "xrandr --setmonitor LEFT " + std::to_string(half) + "/100x" + std::to_string(m_height) +
+            "/100+0+0 screen && xrandr --setmonitor RIGHT " + std::to_string(m_width - half) +
+            "/100x" + std::to_string(m_height) + "/100+" + std::to_string(half) + "+0 none",
+    };
+    for (const std::string& layout : layouts)
+    {
+        const bool two = !layout.empty();
+        SCOPED_TRACE(two ? "two monitors" : "one monitor");
+        if (two)
+        {
+            ASSERT_EQ(0, std::system(layout.c_str())) << layout;
+        }
+        for (const Case& c : kCases)
+        {
+            SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+            const std::string path = (m_dir / "photo.jpg").string();
+            ASSERT_TRUE(test_pictures::WriteFile(
+                path,
+                test_pictures::Jpeg(
+                    kWidth, kHeight,
+                    [&](int x, int y) { return kQuarters[y >= kHeight / 2][x >= kWidth / 2]; },
+                    JCS_RGB, 95, {}, test_pictures::ExifOrientationSegment(c.orientation))));
+            Apply(path);
+            for (const int origin : two ? std::vector<int>{0, half} : std::vector<int>{0})
+            {
+                const int width = two ? (origin == 0 ? half : m_width - half) : m_width;
+                const int corners[4][2] = {
+                    {origin + 4, 4},
+                    {origin + width - 5, 4},
+                    {origin + 4, m_height - 5},
+                    {origin + width - 5, m_height - 5},
+                };
+                for (int i = 0; i < 4; ++i)
+                {
+                    const Rgb want = kQuarters[c.corners[i][0]][c.corners[i][1]];
+                    const Rgb got = RootPixel(corners[i][0], corners[i][1]);
+                    EXPECT_TRUE(Near(want, got))
+                        << "corner " << i << " of the monitor at " << origin << ": " << Text(got);
+                }
+            }
+        }
+        if (two)
+        {
+            EXPECT_EQ(0, std::system("xrandr --delmonitor RIGHT && xrandr --delmonitor LEFT"));
+        }
+    }
 }
 
 int RecordNothing(Display*, XErrorEvent*)

@@ -67,7 +67,8 @@ inline std::vector<std::uint8_t> Bmp24(int width, int height, const PixelFunctio
 /// Adobe's programs do: 255 = no ink).
 inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction& pixel,
                                       J_COLOR_SPACE colorSpace = JCS_RGB, int quality = 95,
-                                      const std::vector<jpeg_scan_info>& scans = {})
+                                      const std::vector<jpeg_scan_info>& scans = {},
+                                      const std::vector<std::uint8_t>& app1 = {})
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -88,6 +89,8 @@ inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction
         cinfo.num_scans = static_cast<int>(scans.size());
     }
     jpeg_start_compress(&cinfo, TRUE);
+    if (!app1.empty())
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
     std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height)
     {
@@ -146,6 +149,35 @@ inline std::vector<jpeg_scan_info> ScanPerCoefficient(int components)
             scans.push_back(ac);
         }
     return scans;
+}
+
+/// An APP1 Exif segment's content whose first image directory holds the Orientation tag
+/// (0x0112) as one SHORT `value`, after an unrelated entry, in either byte order.
+inline std::vector<std::uint8_t> ExifOrientationSegment(int value, bool bigEndian = false)
+{
+    std::vector<std::uint8_t> out = {'E', 'x', 'i', 'f', 0, 0};
+    auto put = [&](std::uint32_t v, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(
+                static_cast<std::uint8_t>(bigEndian ? v >> (8 * (bytes - 1 - i)) : v >> (8 * i)));
+    };
+    out.push_back(bigEndian ? 'M' : 'I');
+    out.push_back(bigEndian ? 'M' : 'I');
+    put(42, 2);
+    put(8, 4);      // the first directory follows the header
+    put(2, 2);      // two entries
+    put(0x010F, 2); // Make, ASCII "abc", held in place
+    put(2, 2);
+    put(4, 4);
+    put(0x61626300, 4);
+    put(0x0112, 2); // Orientation, one SHORT
+    put(3, 2);
+    put(1, 4);
+    put(static_cast<std::uint32_t>(value), 2);
+    put(0, 2);
+    put(0, 4); // no next directory
+    return out;
 }
 
 inline bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)

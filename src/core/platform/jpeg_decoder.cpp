@@ -1,13 +1,16 @@
 #include "core/platform/jpeg_decoder.h"
 
 #include "core/platform/cover_geometry.h"
+#include "core/platform/exif_orientation.h"
 #include "core/platform/file_read.h"
 #include "core/platform/picture_format.h"
+#include "core/platform/upright_rows.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <vector>
@@ -188,15 +191,35 @@ void CmykRowToRgb(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* r
 // Decodes into `receiver`; returns false with errors.message set on failure. Rows the
 // receiver does not want are skipped, which still reads their data: a damaged file fails
 // wherever the damage is.
+// The orientation of the first Exif segment among the saved APP1 markers.
+int ExifOrientationOf(const jpeg_decompress_struct& cinfo)
+{
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+            std::memcmp(m->data, "Exif\0\0", 6) == 0)
+            return ExifOrientation(m->data, m->data_length);
+    return kOrientationAsStored;
+}
+
 bool RunDecode(Decompressor& d, FileSource& source, int coverWidth, int coverHeight,
-               RgbRowReceiver& receiver, std::vector<JSAMPLE>& row,
+               RgbRowReceiver& stored, UprightRows& upright, std::vector<JSAMPLE>& row,
                std::vector<std::uint8_t>& rgbRow)
 {
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (setjmp(d.errors.jump))
         return false;
     cinfo.src = &source.base;
+    // Exif (and XMP, which shares the marker) is small next to the pixels.
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
+    // A photo turned by its Exif orientation is covered and cropped as it is shown, upright:
+    // its sides swap for the scale, and its rows go through UprightRows.
+    const int orientation = ExifOrientationOf(cinfo);
+    const bool swapSides = OrientationSwapsSides(orientation);
+    const int storedCoverWidth = swapSides ? coverHeight : coverWidth;
+    const int storedCoverHeight = swapSides ? coverWidth : coverHeight;
+    upright.SetOrientation(orientation);
+    RgbRowReceiver& receiver = orientation == kOrientationAsStored ? stored : upright;
     if (!IsSanePictureSize(cinfo.image_width, cinfo.image_height))
     {
         std::snprintf(d.errors.message, sizeof d.errors.message, "JPEG size %ux%u is out of range",
@@ -206,7 +229,7 @@ bool RunDecode(Decompressor& d, FileSource& source, int coverWidth, int coverHei
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.scale_num = static_cast<unsigned>(JpegScaleEighths(static_cast<int>(cinfo.image_width),
                                                              static_cast<int>(cinfo.image_height),
-                                                             coverWidth, coverHeight));
+                                                             storedCoverWidth, storedCoverHeight));
     cinfo.scale_denom = 8;
     // The fast integer IDCT differs from the exact one by a step or two of brightness at
     // most, invisible in a wallpaper that is scaled anyway, and saves a tenth of the decode.
@@ -261,6 +284,8 @@ bool RunDecode(Decompressor& d, FileSource& source, int coverWidth, int coverHei
         }
     }
     jpeg_finish_decompress(&cinfo);
+    if (orientation != kOrientationAsStored)
+        upright.Finish();
     return true;
 }
 
@@ -296,9 +321,10 @@ std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& 
 {
     FileSource source(fd, 64 * 1024);
     Decompressor d(&stop);
+    UprightRows upright(receiver);
     std::vector<JSAMPLE> row;
     std::vector<std::uint8_t> rgbRow;
-    if (!RunDecode(d, source, coverWidth, coverHeight, receiver, row, rgbRow))
+    if (!RunDecode(d, source, coverWidth, coverHeight, receiver, upright, row, rgbRow))
         return std::string("JPEG: ") + d.errors.message;
     return {};
 }

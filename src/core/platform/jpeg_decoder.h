@@ -20,7 +20,9 @@ JpegHeader ReadJpegHeader(int fd);
 
 /// Decodes the JPEG in the open file `fd` (from its start, with pread) at the smallest DCT
 /// scale whose result still covers coverWidth x coverHeight (0, 0 = full size), and hands the
-/// rows to `receiver`, skipping those it does not want. Grey and CMYK pictures come out as RGB.
+/// rows to `receiver`, skipping those it does not want. A photo comes out upright as its Exif
+/// orientation says, and the scale is chosen for its upright size; a missing or damaged tag
+/// means as stored. Grey and CMYK pictures come out as RGB.
 /// Corrupt or truncated data fails: libjpeg's warnings count as errors, so a damaged file never
 /// shows up as a half-grey picture. A picture whose decode would cost far more than any real
 /// photo's is refused: more than 100 scans, or more than 256 MiB of decoder memory. `stop` is
