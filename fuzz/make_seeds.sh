@@ -44,6 +44,28 @@ jpeg_seed grey-packed24 3 24 16 -colorspace Gray
 jpeg_seed cmyk-deep 4 3 3 -colorspace CMYK
 jpeg_seed restart-markers 0 7 7 -define jpeg:restart-interval=1
 
+# Photos with an Exif orientation (APP1 right after SOI), in both byte orders, and one whose
+# directory is cut short.
+exif_seed() # name, source seed, orientation, byte order (II or MM), bytes to keep of the segment
+{
+    python3 - "jpeg_to_screen/$2" "jpeg_to_screen/$1" "$3" "$4" "$5" <<'PY'
+import struct, sys
+src, dst, value, order, keep = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
+e = '<' if order == 'II' else '>'
+tiff = order.encode() + struct.pack(e + 'HI', 42, 8) + struct.pack(e + 'H', 1)
+tiff += struct.pack(e + 'HHIHH', 0x0112, 3, 1, value, 0) + struct.pack(e + 'I', 0)
+segment = (b'Exif\0\0' + tiff)[:keep]
+data = open(src, 'rb').read()
+prefix, jpeg = data[:5], data[5:]
+app1 = b'\xff\xe1' + struct.pack('>H', len(segment) + 2) + segment
+open(dst, 'wb').write(prefix + jpeg[:2] + app1 + jpeg[2:])
+PY
+}
+exif_seed exif-6-intel baseline-420 6 II 100
+exif_seed exif-3-motorola baseline-444-msb 3 MM 100
+exif_seed exif-8-progressive progressive-565 8 II 100
+exif_seed exif-5-cut baseline-420 5 MM 20
+
 # Geometry: picture width, height, monitor width, height as 32-bit little-endian integers.
 geometry_seed() # name w h W H
 {
