@@ -24,14 +24,14 @@ start_window_change()
     send_keys "$(wait_window Zelk)" alt+Return
 }
 
-# how | the signal
+# how | the signal | exit code: with -e, 1 (the change it was asked for did not happen)
 cases=(
-    "start_exit_switch|TERM"
-    "start_window_change|INT"
-    "start_exit_switch|HUP"
+    "start_exit_switch|TERM|1"
+    "start_window_change|INT|0"
+    "start_exit_switch|HUP|1"
 )
 for case in "${cases[@]}"; do
-    IFS='|' read -r how signal <<<"$case"
+    IFS='|' read -r how signal code <<<"$case"
     rm -f "$ZELK_SLOW_LOG" "$SETTINGS_FILE"
     note "$how, SIG$signal while the picture decodes"
     "$how"
@@ -45,7 +45,7 @@ for case in "${cases[@]}"; do
     kill "-$signal" "$ZELK_PID"
     wait_zelk_exit
     ended=$(date +%s%N)
-    expect_exit_code 0 "$how, SIG$signal"
+    expect_exit_code "$code" "$how, SIG$signal"
     done_reads=$(reads)
     [ "$done_reads" -lt "$reads_to_decode" ] ||
         fail "$how: the decode ran to its end ($done_reads reads) before the program ended"
