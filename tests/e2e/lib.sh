@@ -366,14 +366,15 @@ root_property()
 
 # expect_root_pixmap: _XROOTPMAP_ID and ESETROOT_PMAP_ID name the same pixmap, and that pixmap
 # still exists at the size of the screen (the setter's connection is gone, its pixmap kept).
+# All three are read at one moment (the server grabbed): a running timer may replace the pixmap
+# at any time, freeing the old one.
 expect_root_pixmap()
 {
     local xroot eset size w h
-    xroot=$(root_property _XROOTPMAP_ID)
-    eset=$(root_property ESETROOT_PMAP_ID)
-    [ -n "$xroot" ] || fail "_XROOTPMAP_ID is not set on the root window"
+    read -r xroot eset size < <("${XQUERY[@]}" root-pixmap) || fail "cannot read the root pixmap"
+    [ "$xroot" != 0x0 ] || fail "_XROOTPMAP_ID is not set on the root window"
     [ "$xroot" = "$eset" ] || fail "_XROOTPMAP_ID ($xroot) and ESETROOT_PMAP_ID ($eset) differ"
-    size=$("${XQUERY[@]}" pixmap-size "$xroot") || fail "root pixmap $xroot does not exist"
+    [ "$size" != dead ] || fail "root pixmap $xroot does not exist"
     read -r w h < <(screen_size)
     [ "$size" = "${w}x$h" ] || fail "root pixmap $xroot is $size, the screen ${w}x$h"
 }
