@@ -1,6 +1,10 @@
 #include "core/platform/desktop_detection.h"
+#include "core/platform/desktop_table.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,12 +141,17 @@ TEST(DesktopDetection, WaylandWithoutKnownCompositorUsesSwaybgNeverTheRootWindow
 
 TEST(DesktopDetection, UnsupportedDesktopIsNamedAndGetsNoCandidate)
 {
-    for (const char* xdg : {"Deepin", "DDE", "Enlightenment", "COSMIC"})
+    const std::pair<const char*, const char*> cases[] = {{"Deepin", "Deepin"},
+                                                         {"DDE", "Deepin"},
+                                                         {"Enlightenment", "Enlightenment"},
+                                                         {"COSMIC", "COSMIC"}};
+    for (const auto& [xdg, name] : cases)
     {
         SCOPED_TRACE(xdg);
         DesktopDetection got = DetectDesktop(X11With(xdg), kNoProcesses);
         EXPECT_TRUE(got.candidates.empty()); // never the root window under a desktop's window
-        EXPECT_EQ(xdg, got.desktop);
+        EXPECT_TRUE(got.unsupported);
+        EXPECT_EQ(name, got.desktop);
     }
     // A supported token later in the list still wins.
     EXPECT_EQ("gnome", Names(DetectDesktop(X11With("Deepin:GNOME"), kNoProcesses).candidates));
@@ -153,26 +162,101 @@ TEST(DesktopDetection, ProcessesDecideOnlyWhenTheEnvironmentNamesNoDesktop)
     struct ProcCase
     {
         const char* name;
-        void (*set)(ProcessScan&);
+        std::vector<std::string> drawing; // what the scan found drawing the background
         const char* want;
+        std::vector<pid_t> swaybg = {};
     };
     const ProcCase cases[] = {
-        {"plasmashell", [](ProcessScan& p) { p.plasmashell = true; }, "kde"},
-        {"gnome-shell", [](ProcessScan& p) { p.gnomeShell = true; }, "gnome"},
-        {"cinnamon", [](ProcessScan& p) { p.cinnamon = true; }, "cinnamon"},
-        {"caja", [](ProcessScan& p) { p.mate = true; }, "mate"},
-        {"xfdesktop", [](ProcessScan& p) { p.xfdesktop = true; }, "xfce"},
-        {"pcmanfm --desktop", [](ProcessScan& p) { p.pcmanfmDesktopProfile = "LXDE"; }, "lxde"},
-        {"pcmanfm-qt --desktop", [](ProcessScan& p) { p.pcmanfmQtDesktopProfile = ""; }, "lxqt"},
-        // A window manager with pcmanfm drawing the desktop: the root window would be hidden.
-        {"swaybg alone is no desktop", [](ProcessScan& p) { p.swaybgPids = {42}; }, "x11-root"},
+        {"plasmashell", {"plasmashell"}, "kde"},
+        {"gnome-shell", {"gnome-shell"}, "gnome"},
+        {"gala", {"gala"}, "gnome"},
+        {"cinnamon", {"cinnamon"}, "cinnamon"},
+        {"nemo-desktop", {"nemo-desktop"}, "cinnamon"},
+        {"mate-session", {"mate-session"}, "mate"},
+        {"caja drawing the desktop", {"caja"}, "mate"},
+        {"xfdesktop", {"xfdesktop"}, "xfce"},
+        {"pcmanfm --desktop", {"pcmanfm"}, "lxde"},
+        {"pcmanfm-qt --desktop", {"pcmanfm-qt"}, "lxqt"},
+        // A file manager window (caja, nautilus, nemo, pcmanfm without --desktop) draws no
+        // desktop: the scan does not report it, and the window manager's root window is used.
+        {"no desktop process", {}, "x11-root"},
+        {"swaybg alone is no desktop", {}, "x11-root", {42}},
     };
     for (const ProcCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         ProcessScan processes;
-        c.set(processes);
+        processes.drawing = c.drawing;
+        processes.swaybgPids = c.swaybg;
         EXPECT_EQ(c.want, Names(DetectDesktop(X11With("", "openbox"), processes).candidates));
         EXPECT_EQ("gnome", Names(DetectDesktop(X11With("GNOME"), processes).candidates));
     }
+}
+
+// The table is the one place that names desktops; these hold for every row, so a new row
+// cannot silently break another.
+TEST(DesktopTable, EveryNameFindsItsOwnDesktop)
+{
+    for (const DesktopEntry& desktop : KnownDesktops())
+    {
+        SCOPED_TRACE(desktop.name);
+        EXPECT_FALSE(desktop.desktopTokens.empty() && desktop.sessionNames.empty())
+            << "a desktop nothing can name";
+        // Every name, written out (a wildcard's stem), must reach this row and not an earlier
+        // one whose pattern swallows it.
+        for (const char* token : desktop.desktopTokens)
+        {
+            std::string name = token;
+            if (!name.empty() && name.back() == '*')
+                name = name.substr(0, name.size() - 1) + "x";
+            SCOPED_TRACE(name);
+            EXPECT_EQ(desktop.name, DetectDesktop(X11With(name), kNoProcesses).desktop);
+        }
+        for (const char* session : desktop.sessionNames)
+        {
+            std::string name = session;
+            if (!name.empty() && name.back() == '*')
+                name = name.substr(0, name.size() - 1) + "x";
+            SCOPED_TRACE(name);
+            EXPECT_EQ(desktop.name, DetectDesktop(X11With("", name), kNoProcesses).desktop);
+        }
+        for (const DesktopProcess& process : desktop.processes)
+        {
+            SCOPED_TRACE(process.name);
+            // /proc/PID/comm holds at most 15 characters: a longer name never matches.
+            EXPECT_LE(std::strlen(process.name), 15u);
+            ProcessScan scan;
+            scan.drawing = {process.name};
+            EXPECT_EQ(desktop.name, DetectDesktop(X11With("", "openbox"), scan).desktop);
+        }
+    }
+}
+
+TEST(DesktopTable, NamesAndProcessesBelongToOneDesktopEach)
+{
+    std::set<std::string> tokens, processes;
+    for (const DesktopEntry& desktop : KnownDesktops())
+    {
+        for (const char* token : desktop.desktopTokens)
+        {
+            std::string lower = token;
+            std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+            EXPECT_TRUE(tokens.insert(lower).second) << token << " names two desktops";
+        }
+        for (const DesktopProcess& process : desktop.processes)
+            EXPECT_TRUE(processes.insert(process.name).second) << process.name << " twice";
+    }
+}
+
+TEST(DesktopTable, EveryBackendServesSomeSession)
+{
+    std::set<BackendKind> used;
+    for (const DesktopEntry& desktop : KnownDesktops())
+        used.insert(desktop.backends.begin(), desktop.backends.end());
+    used.insert(BackendKind::X11Root); // the fall-back of X11 without a desktop
+    for (BackendKind kind :
+         {BackendKind::Gnome, BackendKind::Cinnamon, BackendKind::Mate, BackendKind::Xfce,
+          BackendKind::Kde, BackendKind::Lxde, BackendKind::Lxqt, BackendKind::Sway,
+          BackendKind::Hyprpaper, BackendKind::Swaybg, BackendKind::X11Root})
+        EXPECT_EQ(1u, used.count(kind)) << BackendKindName(kind);
 }

@@ -1,6 +1,6 @@
-#include "desktop_test_support.h"
 #include "core/platform/glib_ptr.h"
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/wallpaper_backend_testing.h"
+#include "desktop_test_support.h"
 
 #include <cstring>
 #include <gio/gio.h>

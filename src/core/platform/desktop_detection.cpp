@@ -1,5 +1,7 @@
 #include "core/platform/desktop_detection.h"
 
+#include "core/platform/desktop_table.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <strings.h>
@@ -12,82 +14,42 @@ std::string Env(const char* name)
     return value ? value : "";
 }
 
-bool Equals(const std::string& a, const char* b)
+// The first desktop with a name in `names` that matches `value`, or nullptr.
+const DesktopEntry* FindDesktop(const std::string& value,
+                                std::vector<const char*> DesktopEntry::*names)
 {
-    return strcasecmp(a.c_str(), b) == 0;
+    for (const DesktopEntry& desktop : KnownDesktops())
+    {
+        for (const char* pattern : desktop.*names)
+        {
+            if (MatchesName(value, pattern))
+                return &desktop;
+        }
+    }
+    return nullptr;
 }
 
-bool StartsWith(const std::string& a, const char* prefix)
+bool DrawsBackground(const DesktopEntry& desktop, const ProcessScan& processes)
 {
-    return strncasecmp(a.c_str(), prefix, std::char_traits<char>::length(prefix)) == 0;
+    for (const DesktopProcess& process : desktop.processes)
+    {
+        if (processes.Draws(process.name))
+            return true;
+    }
+    return false;
 }
 
-struct Match
+// A session name as the display manager gives it, sometimes a whole path or a file name.
+std::string SessionBaseName(std::string name)
 {
-    const char* desktop = nullptr;     // nullptr: the name says nothing we know
-    std::vector<BackendKind> backends; // empty with a desktop: known, but not served
-};
-
-// One XDG_CURRENT_DESKTOP token. Unknown tokens (i3, openbox, labwc...) name window managers
-// without a desktop of their own and are skipped, so that the generic fallbacks apply.
-Match MatchDesktopToken(const std::string& t)
-{
-    if (Equals(t, "KDE"))
-        return {"KDE Plasma", {BackendKind::Kde}};
-    if (Equals(t, "X-Cinnamon") || Equals(t, "Cinnamon"))
-        return {"Cinnamon", {BackendKind::Cinnamon}};
-    if (Equals(t, "MATE"))
-        return {"MATE", {BackendKind::Mate}};
-    if (Equals(t, "XFCE"))
-        return {"XFCE", {BackendKind::Xfce}};
-    if (Equals(t, "LXQt"))
-        return {"LXQt", {BackendKind::Lxqt}};
-    if (Equals(t, "LXDE"))
-        return {"LXDE", {BackendKind::Lxde}};
-    if (Equals(t, "GNOME") || Equals(t, "Unity") || Equals(t, "Budgie") || Equals(t, "Pantheon") ||
-        Equals(t, "ubuntu") || StartsWith(t, "GNOME-"))
-        return {"GNOME", {BackendKind::Gnome}};
-    if (Equals(t, "sway"))
-        return {"sway", {BackendKind::Sway, BackendKind::Swaybg}};
-    if (Equals(t, "Hyprland"))
-        return {"Hyprland", {BackendKind::Hyprpaper, BackendKind::Swaybg}};
-    if (Equals(t, "Deepin") || Equals(t, "DDE") || Equals(t, "Enlightenment") ||
-        Equals(t, "COSMIC") || Equals(t, "Trinity") || Equals(t, "Lumina"))
-        return {"unsupported", {}};
-    return {};
-}
-
-// DESKTOP_SESSION and XDG_SESSION_DESKTOP: session file names, sometimes a whole path.
-Match MatchSessionName(std::string name)
-{
-    std::size_t slash = name.rfind('/');
+    const std::size_t slash = name.rfind('/');
     if (slash != std::string::npos)
         name = name.substr(slash + 1);
-    if (name.size() > 8 && Equals(name.substr(name.size() - 8), ".desktop"))
-        name.resize(name.size() - 8);
-    if (StartsWith(name, "plasma") || Equals(name, "kde") || StartsWith(name, "kde-plasma"))
-        return {"KDE Plasma", {BackendKind::Kde}};
-    if (StartsWith(name, "cinnamon"))
-        return {"Cinnamon", {BackendKind::Cinnamon}};
-    if (StartsWith(name, "mate") || Equals(name, "ubuntu-mate"))
-        return {"MATE", {BackendKind::Mate}};
-    if (StartsWith(name, "xfce") || Equals(name, "xubuntu"))
-        return {"XFCE", {BackendKind::Xfce}};
-    if (StartsWith(name, "lxqt"))
-        return {"LXQt", {BackendKind::Lxqt}};
-    // Lubuntu and Raspberry Pi OS run LXDE under their own session (and pcmanfm profile) names.
-    if (StartsWith(name, "LXDE") || Equals(name, "Lubuntu"))
-        return {"LXDE", {BackendKind::Lxde}};
-    if (StartsWith(name, "gnome") || StartsWith(name, "ubuntu") || StartsWith(name, "unity") ||
-        StartsWith(name, "budgie") || StartsWith(name, "pantheon"))
-        return {"GNOME", {BackendKind::Gnome}};
-    if (Equals(name, "sway"))
-        return {"sway", {BackendKind::Sway, BackendKind::Swaybg}};
-    if (StartsWith(name, "hyprland"))
-        return {"Hyprland", {BackendKind::Hyprpaper, BackendKind::Swaybg}};
-    if (StartsWith(name, "deepin") || Equals(name, "enlightenment") || Equals(name, "cosmic"))
-        return {"unsupported", {}};
-    return {};
+    const std::string suffix = ".desktop";
+    if (name.size() > suffix.size() &&
+        strcasecmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0)
+        name.resize(name.size() - suffix.size());
+    return name;
 }
 
 std::vector<std::string> SplitTokens(const std::string& list)
@@ -104,35 +66,37 @@ std::vector<std::string> SplitTokens(const std::string& list)
     return tokens;
 }
 
+// Gathers the backends of every desktop named, in the order of the evidence: the first one
+// named is the desktop, later ones only add fall-backs.
 class Collector
 {
   public:
-    void Add(const Match& m, const std::string& unsupportedName)
+    void Add(const DesktopEntry* desktop)
     {
-        if (!m.desktop)
+        if (!desktop)
             return;
-        if (m.backends.empty())
+        if (desktop->backends.empty())
         {
             // A desktop we know but cannot serve is only reported if nothing better turns up.
-            if (m_unsupported.empty())
-                m_unsupported = unsupportedName;
+            if (!m_unsupported)
+                m_unsupported = desktop;
             return;
         }
         if (m_desktop.empty())
-            m_desktop = m.desktop;
-        for (BackendKind k : m.backends)
+            m_desktop = desktop->name;
+        for (BackendKind k : desktop->backends)
         {
             if (std::find(m_list.begin(), m_list.end(), k) == m_list.end())
                 m_list.push_back(k);
         }
     }
     bool Empty() const { return m_list.empty(); }
-    const std::string& Unsupported() const { return m_unsupported; }
-    DesktopDetection Result() const { return {m_desktop, m_list}; }
+    const DesktopEntry* Unsupported() const { return m_unsupported; }
+    DesktopDetection Result() const { return {m_desktop, m_list, false, m_desktop}; }
 
   private:
     std::string m_desktop;
-    std::string m_unsupported;
+    const DesktopEntry* m_unsupported = nullptr;
     std::vector<BackendKind> m_list;
 };
 } // namespace
@@ -154,51 +118,53 @@ SessionEnvironment ReadSessionEnvironment()
 
 DesktopDetection DetectDesktop(const SessionEnvironment& env, const ProcessScan& processes)
 {
+    const std::vector<DesktopEntry>& desktops = KnownDesktops();
     Collector found;
-    if (!env.swaySock.empty())
-        found.Add({"sway", {BackendKind::Sway, BackendKind::Swaybg}}, "");
-    if (!env.hyprlandInstanceSignature.empty())
-        found.Add({"Hyprland", {BackendKind::Hyprpaper, BackendKind::Swaybg}}, "");
+    for (const DesktopEntry& desktop : desktops)
+    {
+        if (desktop.socketVariable && !(env.*desktop.socketVariable).empty())
+            found.Add(&desktop);
+    }
     for (const std::string& token : SplitTokens(env.xdgCurrentDesktop))
-        found.Add(MatchDesktopToken(token), token);
+        found.Add(FindDesktop(token, &DesktopEntry::desktopTokens));
     for (const std::string* session : {&env.desktopSession, &env.xdgSessionDesktop})
     {
         if (!session->empty())
-            found.Add(MatchSessionName(*session), *session);
+            found.Add(FindDesktop(SessionBaseName(*session), &DesktopEntry::sessionNames));
     }
-    if (Equals(env.kdeFullSession, "true"))
-        found.Add({"KDE Plasma", {BackendKind::Kde}}, "");
+    for (const DesktopEntry& desktop : desktops)
+    {
+        if (desktop.flagVariable && MatchesName(env.*desktop.flagVariable, "true"))
+            found.Add(&desktop);
+    }
 
     // The processes count as evidence only once the environment named nothing we know.
-    if (found.Empty() && found.Unsupported().empty())
+    if (found.Empty() && !found.Unsupported())
     {
-        if (processes.plasmashell)
-            found.Add({"KDE Plasma", {BackendKind::Kde}}, "");
-        if (processes.cinnamon)
-            found.Add({"Cinnamon", {BackendKind::Cinnamon}}, "");
-        if (processes.mate)
-            found.Add({"MATE", {BackendKind::Mate}}, "");
-        if (processes.xfdesktop)
-            found.Add({"XFCE", {BackendKind::Xfce}}, "");
-        if (processes.pcmanfmQtDesktopProfile)
-            found.Add({"LXQt", {BackendKind::Lxqt}}, "");
-        if (processes.pcmanfmDesktopProfile)
-            found.Add({"LXDE", {BackendKind::Lxde}}, "");
-        if (processes.gnomeShell)
-            found.Add({"GNOME", {BackendKind::Gnome}}, "");
+        for (const DesktopEntry& desktop : desktops)
+        {
+            if (DrawsBackground(desktop, processes))
+                found.Add(&desktop);
+        }
     }
     if (!found.Empty())
         return found.Result();
-    if (!found.Unsupported().empty())
-        return {found.Unsupported(), {}};
+    if (found.Unsupported())
+        return {found.Unsupported()->name, {}, true, found.Unsupported()->name};
 
     // The root window is covered by any desktop's own window and invisible under Wayland.
-    const bool wayland = !env.waylandDisplay.empty() && !Equals(env.xdgSessionType, "x11");
+    const bool wayland = !env.waylandDisplay.empty() && !MatchesName(env.xdgSessionType, "x11");
     if (wayland)
-        return {"a Wayland compositor without a known wallpaper service", {BackendKind::Swaybg}};
+        return {"a Wayland compositor without a known wallpaper service",
+                {BackendKind::Swaybg},
+                false,
+                "Ein Wayland-Compositor ohne bekannten Hintergrunddienst"};
     if (!env.display.empty())
-        return {"X11 without a desktop", {BackendKind::X11Root}};
-    return {"no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set)", {}};
+        return {"X11 without a desktop", {BackendKind::X11Root}, false, "X11 ohne Arbeitsumgebung"};
+    return {"no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set)",
+            {},
+            false,
+            "Keine grafische Sitzung"};
 }
 
 const char* BackendKindName(BackendKind kind)
@@ -229,4 +195,34 @@ const char* BackendKindName(BackendKind kind)
         return "x11-root";
     }
     return "unknown";
+}
+
+const char* BackendServiceName(BackendKind kind)
+{
+    switch (kind)
+    {
+    case BackendKind::Gnome:
+        return "das GSettings-Schema org.gnome.desktop.background";
+    case BackendKind::Cinnamon:
+        return "das GSettings-Schema org.cinnamon.desktop.background";
+    case BackendKind::Mate:
+        return "das GSettings-Schema org.mate.background";
+    case BackendKind::Xfce:
+        return "xfconfd";
+    case BackendKind::Kde:
+        return "plasmashell";
+    case BackendKind::Lxde:
+        return "pcmanfm --desktop";
+    case BackendKind::Lxqt:
+        return "pcmanfm-qt --desktop";
+    case BackendKind::Sway:
+        return "der IPC-Socket von sway";
+    case BackendKind::Hyprpaper:
+        return "hyprpaper";
+    case BackendKind::Swaybg:
+        return "swaybg";
+    case BackendKind::X11Root:
+        return "der X-Server";
+    }
+    return "der Dienst";
 }

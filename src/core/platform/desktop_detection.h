@@ -47,12 +47,20 @@ struct DesktopDetection
     /// Backends to try, best first; the first available one is used. Empty when the program
     /// cannot serve this desktop.
     std::vector<BackendKind> candidates;
+    /// A desktop the program knows but does not serve (rather than no session at all).
+    bool unsupported = false;
+    /// The same in German for the failure box: a desktop's own name, or what was found instead.
+    std::string label = desktop;
 };
 
-/// Decides the backends for a session. Order: the sway socket, the Hyprland signature, the
-/// XDG_CURRENT_DESKTOP tokens, the session names, KDE_FULL_SESSION, the running processes; only
-/// when none of these names a desktop, swaybg on Wayland or the root window on X11.
+/// Decides the backends for a session from the desktop table (desktop_table.h). Order: the
+/// compositors' own sockets (sway, Hyprland), the XDG_CURRENT_DESKTOP tokens, the session names,
+/// KDE_FULL_SESSION, the processes that draw the background; only when none of these names a
+/// desktop, swaybg on Wayland or the root window on X11.
 DesktopDetection DetectDesktop(const SessionEnvironment& env, const ProcessScan& processes);
 
 /// Short name of a backend kind for diagnostics, e.g. "gnome".
 const char* BackendKindName(BackendKind kind);
+
+/// What the backend talks to, in German for the failure box, e.g. "xfconfd".
+const char* BackendServiceName(BackendKind kind);

@@ -1,7 +1,10 @@
 #include "core/platform/process_scan.h"
 
+#include "core/platform/desktop_table.h"
+#include "core/platform/desktop_windows.h"
 #include "core/platform/posix_owners.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
@@ -97,96 +100,59 @@ bool InSession(int proc, const std::string& pid, const SessionFilter& session)
     if (session.variable.empty())
         return true;
     const std::string prefix = session.variable + "=";
+    const std::string runtimePrefix = "XDG_RUNTIME_DIR=";
+    bool display = false, runtime = session.runtimeDir.empty();
     for (const std::string& entry : SplitNul(ReadWholeFile(proc, pid + "/environ")))
     {
         if (entry.compare(0, prefix.size(), prefix) == 0)
-            return WithoutScreen(entry.substr(prefix.size())) == WithoutScreen(session.value);
+            display = WithoutScreen(entry.substr(prefix.size())) == WithoutScreen(session.value);
+        else if (entry.compare(0, runtimePrefix.size(), runtimePrefix) == 0)
+            runtime = runtime || entry.substr(runtimePrefix.size()) == session.runtimeDir;
     }
-    return false;
+    return display && runtime;
 }
 
-enum class DesktopProcess
+// The desktop table's process of that name, if any.
+const DesktopProcess* DesktopProcessNamed(const std::string& comm)
 {
-    None,
-    GnomeShell,
-    Cinnamon,
-    Mate,
-    Xfdesktop,
-    Plasmashell,
-    Hyprpaper,
-    Swaybg,
-    PcmanfmDesktop,
-    PcmanfmQtDesktop
-};
-
-DesktopProcess Identify(const std::string& comm, const std::vector<std::string>& args)
-{
-    if (comm == "gnome-shell" || comm == "gala" || comm == "budgie-wm")
-        return DesktopProcess::GnomeShell;
-    if (comm == "cinnamon" || comm == "nemo-desktop")
-        return DesktopProcess::Cinnamon;
-    if (comm == "mate-session" || comm == "caja")
-        return DesktopProcess::Mate;
-    if (comm == "xfdesktop")
-        return DesktopProcess::Xfdesktop;
-    if (comm == "plasmashell")
-        return DesktopProcess::Plasmashell;
-    if (comm == "hyprpaper")
-        return DesktopProcess::Hyprpaper;
-    if (comm == "swaybg")
-        return DesktopProcess::Swaybg;
-    // Only the instance started with --desktop draws the desktop; another pcmanfm is a window.
-    if (comm == "pcmanfm" && HasArgument(args, "--desktop"))
-        return DesktopProcess::PcmanfmDesktop;
-    if (comm == "pcmanfm-qt" && HasArgument(args, "--desktop"))
-        return DesktopProcess::PcmanfmQtDesktop;
-    return DesktopProcess::None;
-}
-
-void Record(DesktopProcess kind, const std::vector<std::string>& args, pid_t pid, ProcessScan& scan)
-{
-    switch (kind)
+    for (const DesktopEntry& desktop : KnownDesktops())
     {
-    case DesktopProcess::None:
-        break;
-    case DesktopProcess::GnomeShell:
-        scan.gnomeShell = true;
-        break;
-    case DesktopProcess::Cinnamon:
-        scan.cinnamon = true;
-        break;
-    case DesktopProcess::Mate:
-        scan.mate = true;
-        break;
-    case DesktopProcess::Xfdesktop:
-        scan.xfdesktop = true;
-        break;
-    case DesktopProcess::Plasmashell:
-        scan.plasmashell = true;
-        break;
-    case DesktopProcess::Hyprpaper:
-        scan.hyprpaper = true;
-        break;
-    case DesktopProcess::Swaybg:
-        scan.swaybgPids.push_back(pid);
-        break;
-    case DesktopProcess::PcmanfmDesktop:
-        scan.pcmanfmDesktopProfile = ProfileArgument(args);
-        break;
-    case DesktopProcess::PcmanfmQtDesktop:
-        scan.pcmanfmQtDesktopProfile = ProfileArgument(args);
-        break;
+        for (const DesktopProcess& process : desktop.processes)
+        {
+            if (comm == process.name)
+                return &process;
+        }
     }
+    return nullptr;
+}
+
+void AddOnce(std::vector<std::string>& names, const std::string& name)
+{
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
+bool Contains(const std::vector<pid_t>& pids, pid_t pid)
+{
+    return std::find(pids.begin(), pids.end(), pid) != pids.end();
 }
 } // namespace
 
-ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionFilter& session)
+bool ProcessScan::Draws(const std::string& process) const
+{
+    return std::find(drawing.begin(), drawing.end(), process) != drawing.end();
+}
+
+ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionFilter& session,
+                          const DesktopWindowOwners& desktopWindowOwners)
 {
     ProcessScan scan;
     DirPtr dir(opendir(procRoot.c_str()));
     if (!dir)
         return scan;
     const int proc = dirfd(dir.get());
+    // File managers that draw the desktop only while they show a desktop window.
+    std::vector<std::pair<std::string, pid_t>> maybeDrawing;
     while (dirent* entry = readdir(dir.get()))
     {
         if (!IsPid(entry->d_name))
@@ -199,30 +165,63 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionF
         std::string comm = ReadWholeFile(proc, pid + "/comm");
         if (!comm.empty() && comm.back() == '\n')
             comm.pop_back();
-        // Only pcmanfm's arguments tell whether it draws the desktop.
-        const std::vector<std::string> args = comm.rfind("pcmanfm", 0) == 0
-                                                  ? SplitNul(ReadWholeFile(proc, pid + "/cmdline"))
-                                                  : std::vector<std::string>{};
-        const DesktopProcess kind = Identify(comm, args);
-        // Only a desktop process is checked for its session; most processes are none.
-        if (kind != DesktopProcess::None && InSession(proc, pid, session))
-            Record(kind, args, static_cast<pid_t>(std::stol(pid)), scan);
+        const DesktopProcess* desktopProcess = DesktopProcessNamed(comm);
+        const bool swaybg = comm == "swaybg";
+        const bool hyprpaper = comm == "hyprpaper";
+        // Only a process that matters is checked for its session; most processes are none.
+        if ((!desktopProcess && !swaybg && !hyprpaper) || !InSession(proc, pid, session))
+            continue;
+        const pid_t id = static_cast<pid_t>(std::stol(pid));
+        if (swaybg)
+            scan.swaybgPids.push_back(id);
+        else if (hyprpaper)
+            scan.hyprpaper = true;
+        else if (desktopProcess->evidence == DrawingEvidence::Runs)
+            AddOnce(scan.drawing, comm);
+        else if (desktopProcess->evidence == DrawingEvidence::DesktopWindow)
+            maybeDrawing.emplace_back(comm, id);
+        else
+        {
+            // Only the instance started with --desktop draws the desktop; another is a window.
+            const std::vector<std::string> args = SplitNul(ReadWholeFile(proc, pid + "/cmdline"));
+            if (!HasArgument(args, "--desktop"))
+                continue;
+            AddOnce(scan.drawing, comm);
+            const DesktopInstance instance{id, ProfileArgument(args)};
+            if (comm == "pcmanfm")
+                scan.pcmanfmDesktop = instance;
+            else if (comm == "pcmanfm-qt")
+                scan.pcmanfmQtDesktop = instance;
+        }
+    }
+    if (!maybeDrawing.empty() && desktopWindowOwners)
+    {
+        const std::vector<pid_t> owners = desktopWindowOwners();
+        for (const auto& [comm, id] : maybeDrawing)
+        {
+            if (Contains(owners, id))
+                AddOnce(scan.drawing, comm);
+        }
     }
     return scan;
 }
 
 SessionFilter OwnSession()
 {
-    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"})
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
     {
-        const char* value = getenv(variable);
-        if (value && *value)
-            return {variable, value};
+        const char* runtime = getenv("XDG_RUNTIME_DIR");
+        // An absolute socket path names the display on its own.
+        return {"WAYLAND_DISPLAY", wayland, *wayland == '/' || !runtime ? "" : runtime};
     }
+    const char* display = getenv("DISPLAY");
+    if (display && *display)
+        return {"DISPLAY", display, ""};
     return {};
 }
 
 ProcessScan ScanUserProcesses()
 {
-    return ScanProcesses("/proc", getuid(), OwnSession());
+    return ScanProcesses("/proc", getuid(), OwnSession(), QueryDesktopWindowOwners);
 }

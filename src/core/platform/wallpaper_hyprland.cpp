@@ -1,7 +1,6 @@
 #include "core/platform/child_process.h"
+#include "core/platform/glib_ptr.h"
 #include "core/platform/wallpaper_backend.h"
-
-#include <glib.h>
 
 // Hyprland's own wallpaper daemon, hyprpaper, is driven through `hyprctl hyprpaper ...`:
 // preload the picture, show it on every monitor (empty monitor name), then unload the pictures
@@ -21,8 +20,7 @@ class HyprpaperBackend final : public WallpaperBackend
 
     bool Available() override
     {
-        std::unique_ptr<gchar, decltype(&g_free)> program(g_find_program_in_path("hyprctl"),
-                                                          &g_free);
+        const GCharPtr program(g_find_program_in_path("hyprctl"));
         return m_running && program;
     }
 
@@ -31,7 +29,8 @@ class HyprpaperBackend final : public WallpaperBackend
         std::string error;
         if (!Hyprctl({"preload", absolutePath}, error) ||
             !Hyprctl({"wallpaper", "," + absolutePath}, error))
-            return WallpaperResult::Failure(0, "hyprctl hyprpaper " + error);
+            return WallpaperResult::Failure(0, "hyprctl hyprpaper " + error,
+                                            "hyprpaper lehnt das Hintergrundbild ab: " + error);
         // Freeing the old pictures is housekeeping: the new one is already shown.
         Hyprctl({"unload", "all"}, error);
         return WallpaperResult::Success();

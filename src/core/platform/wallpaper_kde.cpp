@@ -1,3 +1,4 @@
+#include "core/platform/dbus_names.h"
 #include "core/platform/glib_ptr.h"
 #include "core/platform/wallpaper_backend.h"
 
@@ -32,28 +33,22 @@ class KdeBackend final : public WallpaperBackend
     // plasmashell is not bus-activatable, so an owner of its name means a running desktop.
     bool Available() override
     {
-        GErrorGuard err;
-        m_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err.error));
-        if (!m_bus)
-            return false;
-        GVariantPtr reply(g_dbus_connection_call_sync(
-            m_bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "NameHasOwner", g_variant_new("(s)", kService), G_VARIANT_TYPE("(b)"),
-            G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMillis, nullptr, nullptr));
-        gboolean owned = FALSE;
-        if (reply)
-            g_variant_get(reply.get(), "(b)", &owned);
-        return owned;
+        std::string error;
+        m_bus = ConnectSessionBus(error);
+        return m_bus && BusNameHasOwner(m_bus.get(), kService);
     }
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
         if (!m_bus && !Available())
-            return Fail("no session bus or no " + std::string(kService));
+            return Fail("no session bus or no " + std::string(kService),
+                        "plasmashell ist am Session-Bus nicht erreichbar.");
         GErrorGuard uriErr;
         GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, &uriErr.error));
         if (!uri)
-            return Fail(std::string("cannot make a file URI: ") + uriErr.Message());
+            return Fail(std::string("cannot make a file URI: ") + uriErr.Message(),
+                        std::string("Aus dem Dateinamen lässt sich keine URI bilden: ") +
+                            uriErr.Message());
 
         const std::string script = WallpaperScript(uri.get());
         GErrorGuard err;
@@ -63,14 +58,15 @@ class KdeBackend final : public WallpaperBackend
             g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(s)"),
             G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMillis, nullptr, &err.error));
         if (!reply)
-            return Fail(std::string("evaluateScript: ") + err.Message());
+            return Fail(std::string("evaluateScript: ") + err.Message(),
+                        std::string("plasmashell lehnt das Hintergrundbild ab: ") + err.Message());
         return WallpaperResult::Success();
     }
 
   private:
-    static WallpaperResult Fail(const std::string& why)
+    static WallpaperResult Fail(const std::string& why, std::string reason)
     {
-        return WallpaperResult::Failure(0, "plasmashell " + why);
+        return WallpaperResult::Failure(0, "plasmashell " + why, std::move(reason));
     }
 
     GObjectPtr<GDBusConnection> m_bus;

@@ -1,5 +1,6 @@
+#include "core/platform/dbus_names.h"
 #include "core/platform/glib_ptr.h"
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/wallpaper_backend_testing.h"
 #include "core/platform/xfce_screen_layout.h"
 
 #include <functional>
@@ -51,36 +52,41 @@ class XfceBackend final : public WallpaperBackend
     // and the service (running or activatable) are checked.
     bool Available() override
     {
-        GErrorGuard err;
-        m_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err.error));
-        return m_bus && (NameHasOwner() || NameActivatable());
+        std::string error;
+        m_bus = ConnectSessionBus(error);
+        return m_bus && (BusNameHasOwner(m_bus.get(), kService) ||
+                         BusNameActivatable(m_bus.get(), kService));
     }
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
         if (!m_bus && !Available())
-            return Fail("no session bus or no " + std::string(kService));
+            return Fail("no session bus or no " + std::string(kService),
+                        "xfconfd ist am Session-Bus nicht erreichbar.");
         // xfconf properties are GVariant strings, which must be UTF-8.
         if (!g_utf8_validate(absolutePath.c_str(), -1, nullptr))
-            return Fail("last-image holds UTF-8 text, and the path is not valid UTF-8");
+            return Fail("last-image holds UTF-8 text, and the path is not valid UTF-8",
+                        "last-image nimmt nur UTF-8 auf, der Dateiname ist kein gültiges UTF-8.");
 
         std::map<std::string, int> images; // last-image key -> image-style of that backdrop
         std::string error;
         if (!ReadBackdropImages(images, error))
-            return Fail(error);
+            return Refused(error);
         if (images.empty())
             AddFreshProfileKeys(images);
         if (images.empty())
-            return Fail("a fresh profile without backdrop keys, and no monitor names known");
+            return Fail("a fresh profile without backdrop keys, and no monitor names known",
+                        "xfdesktop hat noch keine Hintergründe angelegt, und die Monitore sind "
+                        "unbekannt.");
 
         for (const auto& [imageKey, style] : images)
         {
             if (!SetProperty(imageKey, g_variant_new_string(absolutePath.c_str()), error))
-                return Fail(error);
+                return Refused(error);
             // Style 0 ("none") or no style at all would show no picture.
             if (style == 0 &&
                 !SetProperty(StyleKeyFor(imageKey), g_variant_new_int32(kZoomed), error))
-                return Fail(error);
+                return Refused(error);
         }
         return WallpaperResult::Success();
     }
@@ -104,35 +110,6 @@ class XfceBackend final : public WallpaperBackend
             return false;
         }
         return true;
-    }
-
-    bool NameHasOwner()
-    {
-        GVariantPtr reply;
-        std::string error;
-        if (!CallBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                     "NameHasOwner", g_variant_new("(s)", kService), "(b)", reply, error))
-            return false;
-        gboolean owned = FALSE;
-        g_variant_get(reply.get(), "(b)", &owned);
-        return owned;
-    }
-
-    bool NameActivatable()
-    {
-        GVariantPtr reply;
-        std::string error;
-        if (!CallBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                     "ListActivatableNames", nullptr, "(as)", reply, error))
-            return false;
-        GVariantIter* names = nullptr;
-        g_variant_get(reply.get(), "(as)", &names);
-        const gchar* name = nullptr;
-        bool found = false;
-        while (g_variant_iter_loop(names, "&s", &name))
-            found = found || g_strcmp0(name, kService) == 0;
-        g_variant_iter_free(names);
-        return found;
     }
 
     bool ReadBackdropImages(std::map<std::string, int>& images, std::string& error)
@@ -193,9 +170,14 @@ class XfceBackend final : public WallpaperBackend
         return false;
     }
 
-    static WallpaperResult Fail(const std::string& why)
+    static WallpaperResult Fail(const std::string& why, std::string reason)
     {
-        return WallpaperResult::Failure(0, "xfconf " + why);
+        return WallpaperResult::Failure(0, "xfconf " + why, std::move(reason));
+    }
+
+    static WallpaperResult Refused(const std::string& error)
+    {
+        return Fail(error, "xfconfd meldet einen Fehler: " + error);
     }
 
     LayoutSource m_layout;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <memory>
 
 /// Owners for Xlib resources, so that every early return cleans up.
@@ -17,7 +18,7 @@ struct XImageDestroyer
 };
 using XImagePtr = std::unique_ptr<XImage, XImageDestroyer>;
 
-/// Frees what XGetWindowProperty, XRRGetMonitors' names and similar calls hand out.
+/// Frees what XGetWindowProperty, XQueryTree and similar calls hand out.
 struct XFreeDeleter
 {
     void operator()(void* data) const
@@ -26,6 +27,25 @@ struct XFreeDeleter
             XFree(data);
     }
 };
+template <typename T> using XFreePtr = std::unique_ptr<T, XFreeDeleter>;
+
+struct XRRMonitorsDeleter
+{
+    void operator()(XRRMonitorInfo* monitors) const { XRRFreeMonitors(monitors); }
+};
+using XRRMonitorsPtr = std::unique_ptr<XRRMonitorInfo, XRRMonitorsDeleter>;
+
+struct XRRScreenResourcesDeleter
+{
+    void operator()(XRRScreenResources* resources) const { XRRFreeScreenResources(resources); }
+};
+using XRRScreenResourcesPtr = std::unique_ptr<XRRScreenResources, XRRScreenResourcesDeleter>;
+
+struct XRROutputInfoDeleter
+{
+    void operator()(XRROutputInfo* output) const { XRRFreeOutputInfo(output); }
+};
+using XRROutputInfoPtr = std::unique_ptr<XRROutputInfo, XRROutputInfoDeleter>;
 
 /// A graphics context on a connection that outlives it.
 class XGcGuard

@@ -1,32 +1,14 @@
 #include "core/platform/xfce_screen_layout.h"
 
+#include "core/platform/x11_guards.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 namespace
 {
 constexpr int kMaxWorkspaces = 64;
-
-struct DisplayCloser
-{
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-struct ResourcesFree
-{
-    void operator()(XRRScreenResources* r) const { XRRFreeScreenResources(r); }
-};
-struct OutputInfoFree
-{
-    void operator()(XRROutputInfo* o) const { XRRFreeOutputInfo(o); }
-};
-struct XFreeDeleter
-{
-    void operator()(unsigned char* p) const { XFree(p); }
-};
 
 int NumberOfDesktops(Display* d, Window root)
 {
@@ -38,7 +20,7 @@ int NumberOfDesktops(Display* d, Window root)
     if (atom == None || XGetWindowProperty(d, root, atom, 0, 1, False, XA_CARDINAL, &type, &format,
                                            &items, &after, &raw) != Success)
         return 1;
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    XFreePtr<unsigned char> data(raw);
     if (type != XA_CARDINAL || format != 32 || items != 1)
         return 1;
     return static_cast<int>(*reinterpret_cast<unsigned long*>(data.get()));
@@ -49,19 +31,17 @@ XfceScreenLayout QueryXfceScreenLayout()
 {
     XfceScreenLayout layout;
     // A separate connection: this must not disturb the toolkit's own.
-    std::unique_ptr<Display, DisplayCloser> d(XOpenDisplay(nullptr));
+    XDisplayPtr d(XOpenDisplay(nullptr));
     if (!d)
         return layout;
     Window root = DefaultRootWindow(d.get());
     int eventBase = 0, errorBase = 0;
     if (XRRQueryExtension(d.get(), &eventBase, &errorBase))
     {
-        std::unique_ptr<XRRScreenResources, ResourcesFree> res(
-            XRRGetScreenResourcesCurrent(d.get(), root));
+        XRRScreenResourcesPtr res(XRRGetScreenResourcesCurrent(d.get(), root));
         for (int i = 0; res && i < res->noutput; ++i)
         {
-            std::unique_ptr<XRROutputInfo, OutputInfoFree> out(
-                XRRGetOutputInfo(d.get(), res.get(), res->outputs[i]));
+            XRROutputInfoPtr out(XRRGetOutputInfo(d.get(), res.get(), res->outputs[i]));
             if (!out || out->connection != RR_Connected || out->crtc == None)
                 continue;
             std::string name;
