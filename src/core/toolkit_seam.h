@@ -64,7 +64,8 @@ ZELK_SEAM void SaveLastFolder(wxString folder);
 
 // The message boxes (message_box.h): the module installs its shower and shows the kept ones.
 ZELK_SEAM void ShowMessageBoxesWith(MessageBoxShower shower);
-ZELK_SEAM void ShowMessageBox(const wxString& text, const wxString& caption, long style);
+ZELK_SEAM void ShowMessageBox(const wxString& text, const wxString& caption, long style,
+                              const wxString& extendedText);
 ZELK_SEAM std::vector<MessageBoxRequest> TakeKeptMessageBoxes();
 ZELK_SEAM bool HasKeptMessageBoxes();
 ZELK_SEAM void PrintMessageBox(const MessageBoxRequest& box);

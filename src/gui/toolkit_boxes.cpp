@@ -18,6 +18,18 @@ bool DisplayCanShowBoxes()
     GdkDisplay* display = gdk_display_get_default();
     return display && gdk_display_get_default_seat(display);
 }
+
+// What wxMessageBox does, with the secondary text below the box's own.
+void ShowBoxWithToolkit(const MessageBoxRequest& box)
+{
+    long style = box.style;
+    if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
+        style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+    wxMessageDialog dialog(nullptr, box.text, box.caption, style);
+    if (!box.extendedText.empty())
+        dialog.SetExtendedMessage(box.extendedText);
+    dialog.ShowModal();
+}
 } // namespace
 
 void UseToolkitMessageBoxes()
@@ -26,7 +38,7 @@ void UseToolkitMessageBoxes()
         [](const MessageBoxRequest& box)
         {
             if (DisplayCanShowBoxes())
-                wxMessageBox(box.text, box.caption, box.style);
+                ShowBoxWithToolkit(box);
             else
                 PrintMessageBox(box);
         });
@@ -52,7 +64,7 @@ bool KeptBoxesApp::OnInit()
         []
         {
             for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
-                ShowMessageBox(box.text, box.caption, box.style);
+                ShowMessageBox(box.text, box.caption, box.style, box.extendedText);
             RequestQuit();
         });
     return true;

@@ -1,8 +1,11 @@
-#include "dialog_recorder.h"
-#include "core/engine/picture_list.h"
-#include "test_app_state.h"
 #include "core/app/change_wallpaper.h"
+#include "core/app/message_box.h"
+#include "core/engine/picture_choice.h"
+#include "core/engine/picture_list.h"
+#include "dialog_recorder.h"
+#include "gui/toolkit_boxes.h"
 #include "gui/window_ids.h"
+#include "test_app_state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -118,6 +121,8 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
         wxString message;
         wxString caption;
         long style;
+        std::string reason = {}; // what the wallpaper call says
+        wxString extended = {};  // the box's secondary text
     };
     const Case cases[] = {
         {"missing folder", state.Dir() / "fehlt", -1, L"Verzeichnis konnte nicht geöffnet werden",
@@ -126,8 +131,16 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
         {"picture not found", "", 2,
          wxT("Es ist ein Fehler aufgetreten:\n") + wxString::FromUTF8(pictures[2]) +
              wxT("\n\nFehler Nummer: 2\n\n2 - Bild nicht gefunden\n0 - anderer Fehler"),
-         wxT("Fehler Nummer: 2"), wxOK | wxICON_ERROR},
+         wxT("Fehler Nummer: 2"), wxOK | wxICON_ERROR, "Die Bilddatei existiert nicht.",
+         wxT("Die Bilddatei existiert nicht.")},
+        // The reason stays one line, also where a service's own message brings line breaks.
         {"desktop refused", "", 0,
+         wxT("Es ist ein Fehler aufgetreten:\n") + wxString::FromUTF8(pictures[2]) +
+             wxT("\n\nFehler Nummer: 0\n\n2 - Bild nicht gefunden\n0 - anderer Fehler"),
+         wxT("Fehler Nummer: 0"), wxOK | wxICON_ERROR,
+         "xfconfd meldet einen Fehler: GetAllProperties:\nTimeout was reached\n",
+         L"xfconfd meldet einen Fehler: GetAllProperties: Timeout was reached"},
+        {"reason without words", "", 0,
          wxT("Es ist ein Fehler aufgetreten:\n") + wxString::FromUTF8(pictures[2]) +
              wxT("\n\nFehler Nummer: 0\n\n2 - Bild nicht gefunden\n0 - anderer Fehler"),
          wxT("Fehler Nummer: 0"), wxOK | wxICON_ERROR},
@@ -145,7 +158,7 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
         if (!c.folder.empty())
             LastFolder = wxString::FromUTF8(c.folder);
         if (c.failCode >= 0)
-            state.wallpaper.FailNext(c.failCode);
+            state.wallpaper.FailNext(c.failCode, c.reason);
         dialogs.Clear();
         ClickButton(*frame, ID_NextPicture);
 
@@ -155,6 +168,7 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
         EXPECT_EQ(c.message, box.message);
         EXPECT_EQ(c.caption, box.title);
         EXPECT_EQ(c.style, box.style & (wxOK | wxICON_MASK));
+        EXPECT_EQ(c.extended, box.extended);
         EXPECT_EQ(title, frame->GetTitle());
         EXPECT_EQ(title, AppTitle);
         EXPECT_EQ(wxT("2/3"), StatusField(1));
@@ -163,6 +177,22 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
         EXPECT_EQ(wxT("1"), state.StoredText(wxT("Last/LastNumber")));
         TestAppState::CloseAllWindows();
     }
+}
+
+TEST_F(ChangeWallpaperTest, BoxKeptWithoutTheToolkitKeepsItsReason)
+{
+    // As in the window-less exit switch: no toolkit yet, so the box is kept for later.
+    AddThreePictures();
+    ShowMessageBoxesWith(nullptr);
+    state.wallpaper.FailNext(0, "XFCE erkannt, aber xfconfd ist nicht verfügbar.");
+    ChangeWallpaper(kRandomPicture, wxEmptyString);
+    std::vector<MessageBoxRequest> kept = TakeKeptMessageBoxes();
+    UseToolkitMessageBoxes();
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(wxT("Fehler Nummer: 0"), kept[0].caption);
+    EXPECT_EQ(wxString::FromUTF8("XFCE erkannt, aber xfconfd ist nicht verfügbar."),
+              kept[0].extendedText);
+    EXPECT_TRUE(dialogs.Dialogs().empty());
 }
 
 TEST_F(ChangeWallpaperTest, AfterAFailedCallTheNextStepStartsFromTheOldPicture)

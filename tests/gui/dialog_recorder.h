@@ -18,6 +18,7 @@ struct RecordedDialog
     std::string kind;      // "message", "dir", "file" or "other"
     wxString title;        // the caption
     wxString message;      // message box text
+    wxString extended;     // message box: the secondary text below it
     long style = 0;        // the message box's or the folder/file dialog's style
     void* owner = nullptr; // folder/file dialog: the native window it is transient for
     wxString startFolder;  // folder/file dialog: the folder it opens in
@@ -52,6 +53,7 @@ class DialogRecorder : public wxModalDialogHook
         {
             rec.kind = "message";
             rec.message = msg->GetMessage();
+            rec.extended = msg->GetExtendedMessage();
             rec.style = msg->GetMessageDialogStyle();
             m_dialogs.push_back(rec);
             return wxID_OK;

@@ -6,12 +6,12 @@
 
 #include "core/app/command_line.h"
 #include "core/app/globals.h"
-#include "gui/window_globals.h"
 #include "core/app/settings.h"
 #include "core/platform/wallpaper_service.h"
-#include "support/test_pictures.h"
 #include "gui/main_frame.h"
 #include "gui/main_layout.h"
+#include "gui/window_globals.h"
+#include "support/test_pictures.h"
 #include "unit/temp_dir.h"
 
 #include <deque>
@@ -51,8 +51,11 @@ class RecordingWallpaperSetter
     RecordingWallpaperSetter(const RecordingWallpaperSetter&) = delete;
     RecordingWallpaperSetter& operator=(const RecordingWallpaperSetter&) = delete;
 
-    /// Makes the next call fail with `code`.
-    void FailNext(int code) { m_results.push_back(WallpaperResult::Failure(code, "test")); }
+    /// Makes the next call fail with `code` (and `reason` for the box).
+    void FailNext(int code, std::string reason = {})
+    {
+        m_results.push_back(WallpaperResult::Failure(code, "test", std::move(reason)));
+    }
     /// Puts the real desktop call back (the X root window under Xvfb).
     void UseRealDesktop() { ActiveWallpaperSetter() = m_saved; }
 

@@ -13,6 +13,19 @@
 
 namespace
 {
+// The reason as the box's one line: text from outside (a service's error message) may hold
+// line breaks, and is UTF-8 or, failing that, the user's encoding.
+wxString BoxLine(const std::string& reason)
+{
+    wxString line = wxString::FromUTF8(reason.c_str(), reason.size());
+    if (line.empty() && !reason.empty())
+        line = wxString(reason.c_str(), wxConvLibc);
+    line.Replace(wxT("\r\n"), wxT(" "));
+    for (wxChar breakChar : {wxT('\n'), wxT('\r'), wxT('\t')})
+        line.Replace(wxString(breakChar), wxT(" "));
+    return line.Trim();
+}
+
 void ReportFailure(const ChangeOutcome& outcome)
 {
     switch (outcome.status)
@@ -28,7 +41,8 @@ void ReportFailure(const ChangeOutcome& outcome)
         if (!outcome.detail.empty())
             PrintToStandardError(outcome.detail);
         ShowMessageBox(WallpaperFailureMessage(FromNativePath(outcome.path), outcome.errorCode),
-                       WallpaperFailureCaption(outcome.errorCode), wxOK | wxICON_ERROR);
+                       WallpaperFailureCaption(outcome.errorCode), wxOK | wxICON_ERROR,
+                       BoxLine(outcome.reason));
         break;
     case ChangeStatus::Applied:
         break;

@@ -18,12 +18,13 @@ void ShowMessageBoxesWith(MessageBoxShower shower)
     installedShower = shower;
 }
 
-void ShowMessageBox(const wxString& text, const wxString& caption, long style)
+void ShowMessageBox(const wxString& text, const wxString& caption, long style,
+                    const wxString& extendedText)
 {
     if (installedShower)
-        installedShower({text, caption, style});
+        installedShower({text, caption, style, extendedText});
     else
-        kept.push_back({text, caption, style});
+        kept.push_back({text, caption, style, extendedText});
 }
 
 std::vector<MessageBoxRequest> TakeKeptMessageBoxes()
@@ -43,4 +44,6 @@ void PrintMessageBox(const MessageBoxRequest& box)
     wxStringTokenizer lines(box.text, wxT("\n"));
     while (lines.HasMoreTokens())
         PrintToStandardError("  " + ToNativePath(lines.GetNextToken()));
+    if (!box.extendedText.empty())
+        PrintToStandardError("  " + ToNativePath(box.extendedText));
 }

@@ -30,6 +30,7 @@ ChangeOutcome RunChange(const ChangeRequest& request, RandomSource& random,
         outcome.status = ChangeStatus::ApplyFailed;
         outcome.errorCode = result.code;
         outcome.detail = result.detail;
+        outcome.reason = result.reason;
         return outcome;
     }
     outcome.status = ChangeStatus::Applied;

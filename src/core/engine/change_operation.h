@@ -32,6 +32,7 @@ struct [[nodiscard]] ChangeOutcome
     int count = 0;    // the number of pictures listed
     int errorCode = 0;
     std::string detail; // why the wallpaper call failed, for standard error
+    std::string reason; // the same in one line for the box, German where it is our own text
 };
 
 /// Lists the folder afresh, chooses the picture and applies it through `setWallpaper`.

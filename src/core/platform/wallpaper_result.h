@@ -11,11 +11,12 @@ struct [[nodiscard]] WallpaperResult
 {
     bool ok = false;
     int code = 0;
-    std::string detail; // one line for standard error; never shown in the message box
+    std::string detail; // for standard error: the operation, its object and what went wrong
+    std::string reason; // one line for the failure box, German where it is the program's own
 
-    static WallpaperResult Success() { return {true, 0, {}}; }
-    static WallpaperResult Failure(int code, std::string detail)
+    static WallpaperResult Success() { return {true, 0, {}, {}}; }
+    static WallpaperResult Failure(int code, std::string detail, std::string reason = {})
     {
-        return {false, code, std::move(detail)};
+        return {false, code, std::move(detail), std::move(reason)};
     }
 };

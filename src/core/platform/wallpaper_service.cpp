@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -46,9 +47,9 @@ std::unique_ptr<WallpaperBackend> MakeBackend(BackendKind kind, const SessionEnv
     case BackendKind::Kde:
         return MakeKdeBackend();
     case BackendKind::Lxde:
-        return MakeLxdeBackend(processes.pcmanfmDesktopProfile);
+        return MakeLxdeBackend(processes.pcmanfmDesktop);
     case BackendKind::Lxqt:
-        return MakeLxqtBackend(processes.pcmanfmQtDesktopProfile);
+        return MakeLxqtBackend(processes.pcmanfmQtDesktop);
     case BackendKind::Sway:
         return MakeSwayBackend(env.swaySock);
     case BackendKind::Hyprpaper:
@@ -61,6 +62,24 @@ std::unique_ptr<WallpaperBackend> MakeBackend(BackendKind kind, const SessionEnv
     }
     return nullptr;
 }
+
+// The box's reason for a picture the check refused; the code alone is only a number there.
+std::string PictureReason(int code)
+{
+    switch (code)
+    {
+    case 2:
+        return "Die Bilddatei existiert nicht.";
+    case EACCES:
+        return "Die Bilddatei darf nicht gelesen werden.";
+    case EISDIR:
+        return "Der Name gehört zu einem Ordner, nicht zu einem Bild.";
+    case 0:
+        return "Die Datei ist kein lesbares BMP- oder JPEG-Bild.";
+    default:
+        return std::string("Die Bilddatei lässt sich nicht öffnen: ") + std::strerror(code);
+    }
+}
 } // namespace
 
 WallpaperResult SetDesktopWallpaper(const std::string& path)
@@ -69,7 +88,11 @@ WallpaperResult SetDesktopWallpaper(const std::string& path)
     UniqueFd picture;
     WallpaperResult check = CheckPictureFile(absolute, picture);
     if (!check.ok)
+    {
+        if (check.reason.empty())
+            check.reason = PictureReason(check.code);
         return check;
+    }
 
     // The environment is read at every change: it differs between a start from a menu and one
     // from a terminal, and the desktop's processes may have come or gone.
@@ -77,15 +100,22 @@ WallpaperResult SetDesktopWallpaper(const std::string& path)
     const ProcessScan processes = ScanUserProcesses();
     const DesktopDetection detected = DetectDesktop(env, processes);
     if (detected.candidates.empty())
-        return WallpaperResult::Failure(0, "cannot set the wallpaper on " + detected.desktop);
+        return WallpaperResult::Failure(
+            0, "cannot set the wallpaper on " + detected.desktop,
+            detected.unsupported
+                ? "Für " + detected.label + " kann Zelk kein Hintergrundbild setzen."
+                : detected.label + " gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).");
 
-    std::string tried;
+    std::string tried, services;
+    int unavailable = 0;
     for (BackendKind kind : detected.candidates)
     {
         std::unique_ptr<WallpaperBackend> backend = MakeBackend(kind, env, processes);
         if (!backend->Available())
         {
             tried += (tried.empty() ? "" : ", ") + std::string(backend->Name());
+            services += (services.empty() ? "" : " und ") + std::string(BackendServiceName(kind));
+            ++unavailable;
             continue;
         }
         WallpaperResult result = backend->ApplyChecked(absolute, picture.Get());
@@ -93,8 +123,11 @@ WallpaperResult SetDesktopWallpaper(const std::string& path)
             result.detail = std::string(backend->Name()) + ": " + result.detail;
         return result;
     }
-    return WallpaperResult::Failure(0, detected.desktop + " detected, but its wallpaper service " +
-                                           "is not available (tried " + tried + ")");
+    return WallpaperResult::Failure(0,
+                                    detected.desktop + " detected, but its wallpaper service " +
+                                        "is not available (tried " + tried + ")",
+                                    detected.label + " erkannt, aber " + services +
+                                        (unavailable > 1 ? " sind" : " ist") + " nicht verfügbar.");
 }
 
 WallpaperSetter& ActiveWallpaperSetter()

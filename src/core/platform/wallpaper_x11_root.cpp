@@ -34,8 +34,7 @@ std::vector<Rect> MonitorRects(Display* display, Window root, int screenWidth, i
         XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5)))
     {
         int count = 0;
-        std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> monitors(
-            XRRGetMonitors(display, root, True, &count), &XRRFreeMonitors);
+        XRRMonitorsPtr monitors(XRRGetMonitors(display, root, True, &count));
         for (int i = 0; monitors && i < count; ++i)
         {
             const XRRMonitorInfo& m = monitors.get()[i];
@@ -195,7 +194,7 @@ std::optional<Pixmap> ReadPixmapProperty(Display* display, Window root, Atom pro
     unsigned char* raw = nullptr;
     const int status = XGetWindowProperty(display, root, property, 0, 1, False, XA_PIXMAP, &type,
                                           &format, &items, &remaining, &raw);
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    XFreePtr<unsigned char> data(raw);
     if (status != Success || type != XA_PIXMAP || format != 32 || items != 1 || !data)
         return std::nullopt;
     // Format-32 property data comes back as an array of long.
@@ -227,9 +226,11 @@ void ReplaceRootPixmap(Display* display, Window root, Pixmap pixmap)
     XUngrabServer(display);
 }
 
-WallpaperResult Fail(const std::string& detail)
+WallpaperResult Fail(const std::string& detail,
+                     std::string reason = "Das Bild ließ sich nicht auf den Hintergrund von X11 "
+                                          "zeichnen.")
 {
-    return WallpaperResult::Failure(0, detail);
+    return WallpaperResult::Failure(0, detail, std::move(reason));
 }
 
 class X11RootBackend : public WallpaperBackend
@@ -264,8 +265,9 @@ class X11RootBackend : public WallpaperBackend
         XDisplayPtr connection =
             m_checked ? std::move(m_checked) : XDisplayPtr(XOpenDisplay(nullptr));
         if (!connection)
-            return Fail(std::string("XOpenDisplay ") + XDisplayName(nullptr) +
-                        ": cannot open display");
+            return Fail(
+                std::string("XOpenDisplay ") + XDisplayName(nullptr) + ": cannot open display",
+                std::string("Der X-Server ") + XDisplayName(nullptr) + " ist nicht erreichbar.");
         Display* display = connection.get();
         // Declared after the connection, so it is restored before the connection closes.
         XErrorTrap trap(display);
@@ -332,7 +334,7 @@ class X11RootBackend : public WallpaperBackend
         if (trap.SyncAndCheck())
             return Fail("X error while retaining the root pixmap: " + trap.Describe());
         // Xlib defines Success as a macro, so WallpaperResult::Success() cannot be named here.
-        return WallpaperResult{true, 0, {}};
+        return WallpaperResult{true, 0, {}, {}};
     }
 
   private:
