@@ -1,12 +1,16 @@
-#include "desktop_test_support.h"
 #include "core/platform/child_process.h"
 #include "core/platform/process_scan.h"
 #include "core/platform/wallpaper_service.h"
+#include "desktop_test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // How the service reports desktops it cannot serve, and the helpers the backends rely on.
@@ -43,9 +47,10 @@ class EnvOverride
 
 void ClearSession(EnvOverride& env)
 {
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_DESKTOP",
-                             "KDE_FULL_SESSION", "SWAYSOCK", "HYPRLAND_INSTANCE_SIGNATURE",
-                             "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DISPLAY"})
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "KDE_FULL_SESSION",
+          "SWAYSOCK", "HYPRLAND_INSTANCE_SIGNATURE", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+          "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
         env.Set(name, nullptr);
 }
 } // namespace
@@ -59,12 +64,23 @@ TEST(WallpaperServiceDesktops, UnservedSessionFailsWithCodeZeroNamingTheDesktop)
     {
         const char* xdg;
         const char* swaysock;
-        const char* named;
+        const char* bus;
+        const char* display;
+        const char* named;  // in the detail, for standard error
+        const char* reason; // the box's secondary text
     };
     const Case cases[] = {
-        {"Deepin", nullptr, "Deepin"},
+        {"Deepin", nullptr, nullptr, nullptr, "Deepin",
+         "Für Deepin kann Zelk kein Hintergrundbild setzen."},
         // sway named, but its socket is gone and there is no Wayland display for swaybg.
-        {"sway", "/nonexistent/sway-ipc.sock", "sway detected"},
+        {"sway", "/nonexistent/sway-ipc.sock", nullptr, nullptr, "sway detected",
+         "sway erkannt, aber der IPC-Socket von sway und swaybg sind nicht verfügbar."},
+        {"XFCE", nullptr, "unix:path=/nonexistent/bus", nullptr, "XFCE detected",
+         "XFCE erkannt, aber xfconfd ist nicht verfügbar."},
+        {nullptr, nullptr, nullptr, nullptr, "no graphical session",
+         "Keine grafische Sitzung gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)."},
+        {nullptr, nullptr, nullptr, ":98765", "X11 without a desktop detected",
+         "X11 ohne Arbeitsumgebung erkannt, aber der X-Server ist nicht verfügbar."},
     };
     for (const Case& c : cases)
     {
@@ -73,11 +89,14 @@ TEST(WallpaperServiceDesktops, UnservedSessionFailsWithCodeZeroNamingTheDesktop)
         ClearSession(env);
         env.Set("XDG_CURRENT_DESKTOP", c.xdg);
         env.Set("SWAYSOCK", c.swaysock);
+        env.Set("DBUS_SESSION_BUS_ADDRESS", c.bus);
+        env.Set("DISPLAY", c.display);
         WallpaperResult r = SetDesktopWallpaper(path);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(0, r.code);
         EXPECT_NE(std::string::npos, r.detail.find(c.named)) << r.detail;
         EXPECT_EQ(std::string::npos, r.detail.find('\n')) << r.detail;
+        EXPECT_EQ(c.reason, r.reason);
     }
 }
 
@@ -90,6 +109,13 @@ TEST(WallpaperServiceDesktops, PictureIsCheckedBeforeAnyBackend)
     WallpaperResult r = SetDesktopWallpaper(dir / "missing.bmp");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(2, r.code);
+    EXPECT_EQ("Die Bilddatei existiert nicht.", r.reason);
+    mkdir((dir / "folder.bmp").c_str(), 0755);
+    EXPECT_EQ("Der Name gehört zu einem Ordner, nicht zu einem Bild.",
+              SetDesktopWallpaper(dir / "folder.bmp").reason);
+    std::ofstream(dir / "text.bmp") << "no picture";
+    EXPECT_EQ("Die Datei ist kein lesbares BMP- oder JPEG-Bild.",
+              SetDesktopWallpaper(dir / "text.bmp").reason);
 }
 
 TEST(ChildProcess, ReportsMissingProgramTimeoutAndPassesBytesUnchanged)
@@ -106,6 +132,57 @@ TEST(ChildProcess, ReportsMissingProgramTimeoutAndPassesBytesUnchanged)
     ProgramRun echo = RunProgram({"printf", "%s", weird}, std::chrono::seconds(5));
     EXPECT_EQ(ProgramRun::Status::Exited, echo.status);
     EXPECT_EQ(weird, echo.output);
+}
+
+namespace
+{
+// The standard signals (1 to 31) in a SigBlk or SigIgn line of /proc/PID/status; glibc itself
+// ignores two of its own real-time signals in a program it starts.
+unsigned long StandardSignals(const std::string& status, const std::string& field)
+{
+    const std::size_t at = status.find(field + ":\t");
+    if (at == std::string::npos)
+        return ~0ul;
+    return std::stoul(status.substr(at + field.size() + 2, 16), nullptr, 16) & 0x7ffffffful;
+}
+} // namespace
+
+TEST(ChildProcess, StartsProgramsWithNoSignalHeldOrIgnored)
+{
+    // As during a change with -e: the quit signals held, and a signal ignored.
+    sigset_t quit, before;
+    sigemptyset(&quit);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&quit, signal);
+    pthread_sigmask(SIG_BLOCK, &quit, &before);
+    struct sigaction ignore = {}, previousPipe = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previousPipe);
+
+    // Both ways of starting a program; each reports its own signal state.
+    const ProgramRun run =
+        RunProgram({"grep", "-E", "^Sig(Blk|Ign):", "/proc/self/status"}, std::chrono::seconds(10));
+    std::string error;
+    const pid_t kept = StartProgram({"sleep", "30"}, error);
+    std::string keptStatus;
+    for (int i = 0; i < 100 && keptStatus.find("State:\tS") == std::string::npos; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        keptStatus = ReadTextFile("/proc/" + std::to_string(kept) + "/status");
+    }
+    kill(kept, SIGTERM); // ends it only if SIGTERM reaches it
+    int status = 0;
+    for (int i = 0; i < 250 && !ReapIfExited(kept, status); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    sigaction(SIGPIPE, &previousPipe, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+
+    EXPECT_EQ(0ul, StandardSignals(run.output, "SigBlk")) << run.output;
+    EXPECT_EQ(0ul, StandardSignals(run.output, "SigIgn")) << run.output;
+    EXPECT_EQ(0ul, StandardSignals(keptStatus, "SigBlk")) << keptStatus;
+    EXPECT_EQ(0ul, StandardSignals(keptStatus, "SigIgn")) << keptStatus;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "sleep ignored SIGTERM";
 }
 
 TEST(ProcessScan, FindsDesktopProcessesOfThisUserOnly)
@@ -133,15 +210,18 @@ TEST(ProcessScan, FindsDesktopProcessesOfThisUserOnly)
         std::ofstream(dir + "/cmdline", std::ios::binary) << f.cmdline;
     }
     ProcessScan mine = ScanProcesses(proc.Path(), getuid());
-    EXPECT_EQ(std::optional<std::string>("LXDE-pi"), mine.pcmanfmDesktopProfile);
-    EXPECT_EQ(std::optional<std::string>("lxqt"), mine.pcmanfmQtDesktopProfile);
-    EXPECT_TRUE(mine.xfdesktop);
+    ASSERT_TRUE(mine.pcmanfmDesktop.has_value());
+    EXPECT_EQ(100, mine.pcmanfmDesktop->pid);
+    EXPECT_EQ("LXDE-pi", mine.pcmanfmDesktop->profile);
+    ASSERT_TRUE(mine.pcmanfmQtDesktop.has_value());
+    EXPECT_EQ("lxqt", mine.pcmanfmQtDesktop->profile);
+    EXPECT_TRUE(mine.Draws("xfdesktop"));
     EXPECT_EQ(std::vector<pid_t>{103}, mine.swaybgPids);
-    EXPECT_FALSE(mine.plasmashell);
+    EXPECT_FALSE(mine.Draws("plasmashell"));
 
     ProcessScan other = ScanProcesses(proc.Path(), getuid() + 1);
-    EXPECT_FALSE(other.xfdesktop);
-    EXPECT_FALSE(other.pcmanfmDesktopProfile.has_value());
+    EXPECT_TRUE(other.drawing.empty());
+    EXPECT_FALSE(other.pcmanfmDesktop.has_value());
 }
 
 TEST(ProcessScan, IgnoresDesktopsOfTheSameUserOnAnotherDisplay)
@@ -156,7 +236,10 @@ TEST(ProcessScan, IgnoresDesktopsOfTheSameUserOnAnotherDisplay)
     } fakes[] = {
         {"200", "xfdesktop", "HOME=/h\0DISPLAY=:7\0"s},
         {"201", "plasmashell", "DISPLAY=:3.0\0"s}, // the same display, another screen number
-        {"202", "caja", "HOME=/h\0"s},             // no display at all
+        {"202", "mate-session", "HOME=/h\0"s},     // no display at all
+        // Two compositors of the same user, each with its wayland-1 in its own runtime folder.
+        {"203", "swaybg", "WAYLAND_DISPLAY=wayland-1\0XDG_RUNTIME_DIR=/run/a\0"s},
+        {"204", "swaybg", "XDG_RUNTIME_DIR=/run/b\0WAYLAND_DISPLAY=wayland-1\0"s},
     };
     for (const auto& f : fakes)
     {
@@ -166,11 +249,47 @@ TEST(ProcessScan, IgnoresDesktopsOfTheSameUserOnAnotherDisplay)
         std::ofstream(dir + "/cmdline", std::ios::binary) << f.comm << '\0';
         std::ofstream(dir + "/environ", std::ios::binary) << f.environ;
     }
-    const ProcessScan onThree = ScanProcesses(proc.Path(), getuid(), {"DISPLAY", ":3"});
-    EXPECT_FALSE(onThree.xfdesktop);
-    EXPECT_TRUE(onThree.plasmashell);
-    EXPECT_FALSE(onThree.mate);
+    const ProcessScan onThree = ScanProcesses(proc.Path(), getuid(), {"DISPLAY", ":3", ""});
+    EXPECT_FALSE(onThree.Draws("xfdesktop"));
+    EXPECT_TRUE(onThree.Draws("plasmashell"));
+    EXPECT_FALSE(onThree.Draws("mate-session"));
 
     const ProcessScan unfiltered = ScanProcesses(proc.Path(), getuid());
-    EXPECT_TRUE(unfiltered.xfdesktop && unfiltered.plasmashell && unfiltered.mate);
+    EXPECT_TRUE(unfiltered.Draws("xfdesktop") && unfiltered.Draws("plasmashell") &&
+                unfiltered.Draws("mate-session"));
+
+    const ProcessScan inB =
+        ScanProcesses(proc.Path(), getuid(), {"WAYLAND_DISPLAY", "wayland-1", "/run/b"});
+    EXPECT_EQ(std::vector<pid_t>{204}, inB.swaybgPids);
+    EXPECT_FALSE(inB.Draws("plasmashell"));
+}
+
+TEST(ProcessScan, CajaDrawsOnlyWhileItOwnsADesktopWindow)
+{
+    ScratchDir proc;
+    const std::string dir = proc / "300";
+    mkdir(dir.c_str(), 0755);
+    std::ofstream(dir + "/comm") << "caja\n";
+    std::ofstream(dir + "/cmdline", std::ios::binary) << "caja" << '\0' << "--no-desktop" << '\0';
+
+    int asked = 0;
+    auto owners = [&asked](std::vector<pid_t> pids)
+    {
+        return [&asked, pids]
+        {
+            ++asked;
+            return pids;
+        };
+    };
+    EXPECT_FALSE(ScanProcesses(proc.Path(), getuid(), {}, owners({})).Draws("caja"));
+    EXPECT_FALSE(ScanProcesses(proc.Path(), getuid(), {}, owners({301})).Draws("caja"));
+    EXPECT_TRUE(ScanProcesses(proc.Path(), getuid(), {}, owners({299, 300})).Draws("caja"));
+    EXPECT_EQ(3, asked);
+
+    // The X server is asked only when such a file manager runs.
+    ScratchDir noCaja;
+    mkdir((noCaja / "400").c_str(), 0755);
+    std::ofstream(noCaja / "400/comm") << "xfdesktop\n";
+    EXPECT_TRUE(ScanProcesses(noCaja.Path(), getuid(), {}, owners({})).Draws("xfdesktop"));
+    EXPECT_EQ(3, asked);
 }

@@ -80,6 +80,42 @@ void WaitBlocking(pid_t pid, int& status)
     {
     }
 }
+
+// A program starts with no signal blocked and every signal at its default action, whatever
+// this process holds or ignores: the exit switch holds the quit signals, and a helper that
+// inherited that would ignore the SIGTERM meant to end it.
+void StartClean(SpawnAttributes& attr, short flags)
+{
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(attr.Get(), &none);
+    posix_spawnattr_setsigdefault(attr.Get(), &all);
+    posix_spawnattr_setflags(attr.Get(), flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+// Programs started by StartProgram that have not been collected yet.
+std::vector<pid_t>& StartedPrograms()
+{
+    static std::vector<pid_t> started;
+    return started;
+}
+
+void CollectEndedPrograms()
+{
+    std::vector<pid_t>& started = StartedPrograms();
+    for (auto it = started.begin(); it != started.end();)
+    {
+        int status = 0;
+        pid_t done;
+        do
+        {
+            done = waitpid(*it, &status, WNOHANG);
+        } while (done < 0 && errno == EINTR);
+        // ECHILD: collected already (ReapIfExited).
+        it = (done == *it || done < 0) ? started.erase(it) : it + 1;
+    }
+}
 } // namespace
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
@@ -105,10 +141,13 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::millise
     posix_spawn_file_actions_adddup2(actions.Get(), writeEnd.Get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), writeEnd.Get(), STDERR_FILENO);
 
+    SpawnAttributes attr;
+    StartClean(attr, 0);
+
     std::vector<char*> args = MakeArgv(argv);
     pid_t pid = -1;
     // glibc reports a failed exec (e.g. ENOENT for a missing program) as the return value.
-    int rc = posix_spawnp(&pid, args[0], actions.Get(), nullptr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], actions.Get(), attr.Get(), args.data(), environ);
     writeEnd.Reset();
     if (rc != 0)
     {
@@ -174,8 +213,9 @@ pid_t StartProgram(const std::vector<std::string>& argv, std::string& error)
     posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     SpawnAttributes attr;
     // Its own session: the program keeps running when our terminal or process group goes away.
-    posix_spawnattr_setflags(attr.Get(), POSIX_SPAWN_SETSID);
+    StartClean(attr, POSIX_SPAWN_SETSID);
 
+    CollectEndedPrograms();
     std::vector<char*> args = MakeArgv(argv);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], actions.Get(), attr.Get(), args.data(), environ);
@@ -184,6 +224,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, std::string& error)
         error = argv[0] + ": " + std::strerror(rc);
         return -1;
     }
+    StartedPrograms().push_back(pid);
     return pid;
 }
 

@@ -1,8 +1,8 @@
 #include "core/platform/child_process.h"
+#include "core/platform/glib_ptr.h"
 #include "core/platform/wallpaper_backend.h"
 
 #include <cstdlib>
-#include <glib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,23 +15,6 @@ namespace
 constexpr std::chrono::milliseconds kSettleTime{400};
 constexpr std::chrono::milliseconds kPollStep{20};
 
-// swaybg instances this process started, reaped once they have ended.
-std::vector<pid_t>& OwnChildren()
-{
-    static std::vector<pid_t> children;
-    return children;
-}
-
-void ReapEndedChildren()
-{
-    auto& children = OwnChildren();
-    for (auto it = children.begin(); it != children.end();)
-    {
-        int status = 0;
-        it = ReapIfExited(*it, status) ? children.erase(it) : it + 1;
-    }
-}
-
 class SwaybgBackend final : public WallpaperBackend
 {
   public:
@@ -42,18 +25,16 @@ class SwaybgBackend final : public WallpaperBackend
     bool Available() override
     {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        std::unique_ptr<gchar, decltype(&g_free)> program(g_find_program_in_path("swaybg"),
-                                                          &g_free);
+        const GCharPtr program(g_find_program_in_path("swaybg"));
         return wayland && *wayland && program;
     }
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
-        ReapEndedChildren();
         std::string error;
         pid_t pid = StartProgram({"swaybg", "-o", "*", "-i", absolutePath, "-m", "fill"}, error);
         if (pid < 0)
-            return Fail("cannot start " + error);
+            return Fail("cannot start " + error, "swaybg lässt sich nicht starten: " + error);
 
         // swaybg gives no sign of being ready. One that cannot reach the compositor (or lacks
         // layer-shell) ends at once, so a short wait tells a working one from a failed one.
@@ -63,28 +44,27 @@ class SwaybgBackend final : public WallpaperBackend
             int status = 0;
             if (ReapIfExited(pid, status))
             {
-                return Fail(WIFEXITED(status)
-                                ? "ended at once with status " + std::to_string(WEXITSTATUS(status))
-                                : "ended at once by a signal");
+                return Fail(
+                    WIFEXITED(status)
+                        ? "ended at once with status " + std::to_string(WEXITSTATUS(status))
+                        : "ended at once by a signal",
+                    "swaybg endete sofort (kein Wayland-Compositor mit Hintergrundebene?).");
             }
             std::this_thread::sleep_for(kPollStep);
         }
-        OwnChildren().push_back(pid);
-
         // Only now that the new picture is up, end the instances that drew the old one.
         for (int old : m_previous)
         {
             if (old != pid)
                 kill(old, SIGTERM);
         }
-        ReapEndedChildren();
         return WallpaperResult::Success();
     }
 
   private:
-    static WallpaperResult Fail(const std::string& why)
+    static WallpaperResult Fail(const std::string& why, std::string reason)
     {
-        return WallpaperResult::Failure(0, "swaybg " + why);
+        return WallpaperResult::Failure(0, "swaybg " + why, std::move(reason));
     }
 
     std::vector<int> m_previous;
