@@ -1,11 +1,13 @@
-#include "desktop_test_support.h"
 #include "core/platform/child_process.h"
 #include "core/platform/glib_ptr.h"
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/wallpaper_backend_testing.h"
+#include "desktop_test_support.h"
 
 #include <fstream>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gsettingsbackend.h>
 
 // The three GSettings backends against the real schemas from gsettings-desktop-schemas,
 // cinnamon-desktop-data and mate-desktop-common, stored by the real dconf service on a private
@@ -14,12 +16,6 @@
 
 namespace
 {
-struct SchemaSourceDeleter
-{
-    void operator()(GSettingsSchemaSource* s) const { g_settings_schema_source_unref(s); }
-};
-using SchemaSourcePtr = std::unique_ptr<GSettingsSchemaSource, SchemaSourceDeleter>;
-
 std::string GsettingsGet(const char* schema, const char* key)
 {
     ProgramRun run = RunProgram({"gsettings", "get", schema, key}, std::chrono::seconds(20));
@@ -165,8 +161,8 @@ TEST_F(GSettingsBackendTest, SchemaWithoutDarkKeyIsServedWithoutAborting)
     // GSETTINGS_SCHEMA_DIR is read once per process, so the test hands the directory over as
     // a schema source, exactly what GIO builds from that variable.
     GErrorGuard err;
-    SchemaSourcePtr source(g_settings_schema_source_new_from_directory(m_dir.Path().c_str(),
-                                                                       nullptr, TRUE, &err.error));
+    GSettingsSchemaSourcePtr source(g_settings_schema_source_new_from_directory(
+        m_dir.Path().c_str(), nullptr, TRUE, &err.error));
     ASSERT_TRUE(source) << err.Message();
     GsettingsSet("org.gnome.desktop.background", "picture-uri-dark", "file:///dark-before.png");
 
@@ -193,8 +189,8 @@ TEST_F(GSettingsBackendTest, MissingSchemaIsNotAvailableAndNeverAborts)
         0,
         RunProgram({"glib-compile-schemas", onlyGnome.Path()}, std::chrono::seconds(30)).exitCode);
     GErrorGuard err;
-    SchemaSourcePtr source(g_settings_schema_source_new_from_directory(onlyGnome.Path().c_str(),
-                                                                       nullptr, TRUE, &err.error));
+    GSettingsSchemaSourcePtr source(g_settings_schema_source_new_from_directory(
+        onlyGnome.Path().c_str(), nullptr, TRUE, &err.error));
     ASSERT_TRUE(source) << err.Message();
 
     const GSettingsWallpaperKeys unknown = {
@@ -220,4 +216,17 @@ TEST_F(GSettingsBackendTest, MissingSchemaIsNotAvailableAndNeverAborts)
         EXPECT_EQ(0, r.code);
         EXPECT_NE(std::string::npos, r.detail.find(c.keys.schemaId)) << r.detail;
     }
+}
+
+TEST(GSettingsStore, MemoryOnlyIsAFailureWithItsReason)
+{
+    // GIO's fall-back when its dconf module is missing: the write "succeeds", nothing is kept.
+    GObjectPtr<GSettingsBackend> memory(g_memory_settings_backend_new());
+    auto backend = MakeGSettingsBackend(kGnomeWallpaperKeys, nullptr, memory.get());
+    ASSERT_TRUE(backend->Available()); // the schema is there; only the store is wrong
+    WallpaperResult r = backend->Apply("/tmp/a.bmp");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(0, r.code);
+    EXPECT_NE(std::string::npos, r.detail.find("memory")) << r.detail;
+    EXPECT_NE(std::string::npos, r.reason.find("Arbeitsspeicher")) << r.reason;
 }
