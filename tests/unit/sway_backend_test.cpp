@@ -1,5 +1,5 @@
+#include "core/platform/wallpaper_backend_testing.h"
 #include "desktop_test_support.h"
-#include "core/platform/wallpaper_backend.h"
 
 #include <cstdint>
 #include <cstring>
@@ -148,4 +148,16 @@ TEST(SwayBackend, MissingSocketIsNotAvailableAndCodeZero)
     WallpaperResult r = backend->Apply("/p/a.bmp");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(0, r.code); // never the socket's ENOENT
+}
+
+TEST(SwayBackend, LineBreakInTheNameIsAFailureNeverSentAsACommand)
+{
+    // sway ends a command at a line break and would answer "success" for the cut name.
+    ScratchDir dir;
+    const std::string sock = dir / "sway-ipc.sock";
+    RecordingSwayPeer peer(sock, "[{\"success\":true}]");
+    WallpaperResult r = MakeSwayBackend(sock)->Apply("/p/line\nbreak.bmp");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(0, r.code);
+    EXPECT_NE(std::string::npos, r.reason.find("Zeilenumbruch")) << r.reason;
 }

@@ -1,5 +1,5 @@
 #include "core/platform/posix_owners.h"
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/wallpaper_backend_testing.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -99,31 +99,41 @@ class SwayBackend final : public WallpaperBackend
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
+        // sway ends a command at a line break, wherever it stands: such a name would arrive
+        // cut in two, and sway would still answer "success".
+        if (absolutePath.find('\n') != std::string::npos)
+            return Fail("a line break in the file name cannot be passed in a sway command",
+                        "sway kann keinen Dateinamen mit Zeilenumbruch übernehmen.");
         const UniqueFd s = NewSocket();
         if (!Connect(s))
-            return Fail("cannot connect to " + m_socketPath + ": " + std::strerror(errno));
+        {
+            const std::string error = std::strerror(errno);
+            return Fail("cannot connect to " + m_socketPath + ": " + error,
+                        "Der IPC-Socket von sway ist nicht erreichbar: " + error);
+        }
         const std::string command = "output * bg " + QuoteForSway(absolutePath) + " fill";
         std::string message(kMagic, sizeof kMagic);
         const std::uint32_t header[2] = {static_cast<std::uint32_t>(command.size()), kRunCommand};
         message.append(reinterpret_cast<const char*>(header), sizeof header);
         message += command;
         if (!WriteAll(s.Get(), message.data(), message.size()))
-            return Fail(std::string("cannot send the command: ") + std::strerror(errno));
+            return NoAnswer(std::string("cannot send the command: ") + std::strerror(errno));
 
         char replyHeader[kHeaderSize];
         if (!ReadAll(s.Get(), replyHeader, sizeof replyHeader) ||
             std::memcmp(replyHeader, kMagic, sizeof kMagic) != 0)
-            return Fail("no valid reply");
+            return NoAnswer("no valid reply");
         std::uint32_t length = 0;
         std::memcpy(&length, replyHeader + sizeof kMagic, sizeof length);
         if (length > kMaxReply)
-            return Fail("reply too long");
+            return NoAnswer("reply too long");
         std::string reply(length, '\0');
         if (!ReadAll(s.Get(), reply.data(), reply.size()))
-            return Fail("reply cut short");
+            return NoAnswer("reply cut short");
         // sway 1.7 reports success even for a missing file; the file was checked before.
         if (!AllSucceeded(reply))
-            return Fail("sway refused \"output * bg\": " + ErrorText(reply));
+            return Fail("sway refused \"output * bg\": " + ErrorText(reply),
+                        "sway lehnt das Hintergrundbild ab: " + ErrorText(reply));
         return WallpaperResult::Success();
     }
 
@@ -142,9 +152,14 @@ class SwayBackend final : public WallpaperBackend
         return connect(s.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     }
 
-    static WallpaperResult Fail(const std::string& why)
+    static WallpaperResult Fail(const std::string& why, std::string reason)
     {
-        return WallpaperResult::Failure(0, "sway IPC: " + why);
+        return WallpaperResult::Failure(0, "sway IPC: " + why, std::move(reason));
+    }
+
+    static WallpaperResult NoAnswer(const std::string& why)
+    {
+        return Fail(why, "sway antwortet nicht auf den Befehl für das Hintergrundbild.");
     }
 
     std::string m_socketPath;
