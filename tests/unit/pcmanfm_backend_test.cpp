@@ -1,7 +1,7 @@
-#include "desktop_test_support.h"
 #include "core/platform/child_process.h"
 #include "core/platform/process_scan.h"
 #include "core/platform/wallpaper_backend.h"
+#include "desktop_test_support.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,15 +15,15 @@ namespace
 {
 constexpr std::uint32_t kYellow = 0xffff00;
 
-class DesktopInstance
+class KeptProgram
 {
   public:
-    explicit DesktopInstance(std::vector<std::string> argv)
+    explicit KeptProgram(std::vector<std::string> argv)
     {
         std::string error;
         m_pid = StartProgram(argv, error);
     }
-    ~DesktopInstance()
+    ~KeptProgram()
     {
         if (m_pid > 0)
         {
@@ -59,10 +59,10 @@ TEST(LxdeBackend, RealPcmanfmDesktopShowsThePicture)
     const std::string path = dir / "pic \xC3\xA4 #1 it's $HOME.bmp";
     WriteSolidBmp(path, kYellow);
 
-    EXPECT_FALSE(ScanUserProcesses().pcmanfmDesktopProfile.has_value());
+    EXPECT_FALSE(ScanUserProcesses().pcmanfmDesktop.has_value());
     EXPECT_FALSE(MakeLxdeBackend(std::nullopt)->Available());
 
-    DesktopInstance desktop({"pcmanfm", "--desktop", "--profile", "LXDE"});
+    KeptProgram desktop({"pcmanfm", "--desktop", "--profile", "LXDE"});
     ASSERT_TRUE(desktop.Started()) << "pcmanfm is needed";
     // Ready once its screen-sized desktop window is mapped.
     ASSERT_TRUE(WaitFor(
@@ -74,8 +74,9 @@ TEST(LxdeBackend, RealPcmanfmDesktopShowsThePicture)
         << "pcmanfm --desktop did not map its desktop window";
 
     const ProcessScan scan = ScanUserProcesses();
-    ASSERT_EQ(std::optional<std::string>("LXDE"), scan.pcmanfmDesktopProfile);
-    auto backend = MakeLxdeBackend(scan.pcmanfmDesktopProfile);
+    ASSERT_TRUE(scan.pcmanfmDesktop.has_value());
+    EXPECT_EQ("LXDE", scan.pcmanfmDesktop->profile);
+    auto backend = MakeLxdeBackend(scan.pcmanfmDesktop);
     ASSERT_TRUE(backend->Available());
     WallpaperResult r = backend->Apply(path);
     ASSERT_TRUE(r.ok) << r.detail;
