@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# GNOME's background setting through GSettings: kept by the real dconf service it is a success;
+# a setting that does not reach the desktop (GIO without its dconf module, settings kept in memory
+# only, no dconf service to reach) is a failure with the usual box.
+# shellcheck source=tests/e2e/lib.sh
+source "$ZELK_TEST_LIB"
+
+command -v gsettings >/dev/null || fail "gsettings is not installed (scripts/setup.sh)"
+
+export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+dbus-daemon --session --nofork --print-address=3 3>"$TEST_ROOT/bus" 2>/dev/null &
+OWNED_PIDS+=("$!")
+deadline=$((SECONDS + WAIT_LIMIT))
+until [ -s "$TEST_ROOT/bus" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "dbus-daemon did not start"
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$TEST_ROOT/bus")
+export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=GNOME
+unset GSETTINGS_BACKEND
+
+pictures=$(make_folder pictures)
+make_picture "$pictures/picture.bmp" '#336699'
+uri="'file://$pictures/picture.bmp'"
+
+note "kept by dconf: success, and the setting is there for every program"
+run_zelk -e -l -f "$pictures"
+expect_exit_code 0 "zelk -e -l -f $pictures"
+[ "$(gsettings get org.gnome.desktop.background picture-uri)" = "$uri" ] ||
+    fail "picture-uri is $(gsettings get org.gnome.desktop.background picture-uri)"
+gsettings reset org.gnome.desktop.background picture-uri
+
+# expect_failure_box WHAT STDERR-PATTERN ENV...: the change fails with the box of error 0 and
+# says why on standard error; the setting stays as it was.
+expect_failure_box()
+{
+    local what=$1 pattern=$2
+    shift 2
+    note "$what: the failure box"
+    env "$@" timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" -e -l -f "$pictures" 2>"$TEST_ROOT/err" &
+    ZELK_WRAPPER=$!
+    ZELK_PID=$ZELK_WRAPPER
+    OWNED_PIDS+=("$ZELK_WRAPPER")
+    answer_box "Fehler Nummer: 0"
+    wait_zelk_exit
+    grep -q "$pattern" "$TEST_ROOT/err" || fail "$what: standard error says: $(cat "$TEST_ROOT/err")"
+    [ "$(gsettings get org.gnome.desktop.background picture-uri)" != "$uri" ] ||
+        fail "$what: picture-uri was stored after all"
+}
+
+# GIO looks for its modules (dconf's among them) only here; without it, GLib falls back to a
+# key file of its own.
+mkdir "$TEST_ROOT/no-gio-modules"
+expect_failure_box "GIO without its dconf module" "not in dconf" \
+    "GIO_MODULE_DIR=$TEST_ROOT/no-gio-modules"
+expect_failure_box "settings kept in memory only" "memory only" GSETTINGS_BACKEND=memory
+expect_failure_box "no dconf service to reach" "did not keep" \
+    "DBUS_SESSION_BUS_ADDRESS=unix:path=$TEST_ROOT/no-bus"
+note "passed"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# LXQt whose desktop shows no picture (wallpaper mode "none", pcmanfm-qt's own fall-back): a
+# change makes the picture show, and a mode the user chose stays.
+# shellcheck source=tests/e2e/lib.sh
+source "$ZELK_TEST_LIB"
+
+command -v pcmanfm-qt >/dev/null || fail "pcmanfm-qt is not installed (scripts/setup.sh)"
+
+export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+dbus-daemon --session --nofork --print-address=3 3>"$TEST_ROOT/bus" 2>/dev/null &
+OWNED_PIDS+=("$!")
+deadline=$((SECONDS + WAIT_LIMIT))
+until [ -s "$TEST_ROOT/bus" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "dbus-daemon did not start"
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$TEST_ROOT/bus")
+export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=LXQt QT_QPA_PLATFORM=xcb
+
+profile=$HOME/.config/pcmanfm-qt/lxqt
+mkdir -p "$profile"
+printf '[Desktop]\nBgColor=#000000\nWallpaperMode=none\n' >"$profile/settings.conf"
+
+read -r width height < <(screen_size)
+
+# start_desktop: pcmanfm-qt draws the desktop with the profile's settings as they are now.
+start_desktop()
+{
+    pcmanfm-qt --desktop --profile=lxqt >/dev/null 2>&1 &
+    DESKTOP_PID=$!
+    OWNED_PIDS+=("$DESKTOP_PID")
+    local deadline=$((SECONDS + 30))
+    until xwininfo -root -children | grep -q "(\"pcmanfm-qt\" \"pcmanfm-qt\")  ${width}x$height"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "pcmanfm-qt did not draw its desktop"
+        sleep 0.2
+    done
+}
+
+# wait_centre '#RRGGBB' [X,Y]: waits until the screen shows that colour there (default: centre).
+wait_colour()
+{
+    local want got point=${2:-$((width / 2)),$((height / 2))} deadline=$((SECONDS + 20))
+    want=$(rgb_of "$1")
+    while got=$(root_colour_at "$point"); ! close_colour "$got" "$want"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the desktop shows ($got) at $point, expected ($want)"
+        sleep 0.2
+    done
+}
+
+start_desktop
+note "mode none: the picture is shown, filling the screen"
+pictures=$(make_folder yellow)
+make_picture "$pictures/yellow.bmp" '#ffff00'
+run_zelk -e -l -f "$pictures"
+expect_exit_code 0 "zelk -e -l -f $pictures"
+wait_colour '#ffff00'
+wait_colour '#ffff00' 2,2
+
+note "a mode the user chose is kept: fit leaves the background colour above and below"
+# As after the preferences dialog: the chosen mode in the file and in the running desktop.
+kill -KILL "$DESKTOP_PID" # before it saves its own settings over the file
+wait "$DESKTOP_PID" 2>/dev/null || true
+printf '[Desktop]\nBgColor=#000000\nWallpaperMode=fit\n' >"$profile/settings.conf"
+start_desktop
+pictures=$(make_folder wide)
+make_picture "$pictures/wide.bmp" '#0000ff' 400x100
+run_zelk -e -l -f "$pictures"
+expect_exit_code 0 "zelk -e -l -f $pictures"
+wait_colour '#0000ff'
+wait_colour '#000000' $((width / 2)),2
+note "passed"

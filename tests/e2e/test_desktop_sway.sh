@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Under a real wlroots compositor (sway, headless) the program changes the wallpaper as a user
+# of that session: twice in a row through swaybg, as on a compositor without sway's socket, and
+# through sway's own IPC, which cannot take every file name.
+# shellcheck source=tests/e2e/lib.sh
+source "$ZELK_TEST_LIB"
+
+for program in sway swaybg grim; do
+    command -v "$program" >/dev/null || fail "$program is not installed (scripts/setup.sh)"
+done
+
+# sway refuses to run as root: as root, the compositor and its clients run as nobody.
+# setpriv runs the program in its own place (runuser would stay in between as its parent).
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    "${as_user[@]}" true 2>/dev/null || skip "running as root and setpriv cannot become nobody"
+    chown nobody "$HOME"
+fi
+RUNTIME=$TEST_ROOT/runtime
+mkdir -m 700 "$RUNTIME"
+[ ${#as_user[@]} -eq 0 ] || chown nobody "$RUNTIME"
+printf 'output HEADLESS-1 resolution 800x600 position 0,0\n' >"$TEST_ROOT/sway.config"
+chmod 644 "$TEST_ROOT/sway.config"
+
+# The compositor's clients get only what such a session gives them.
+session_env=(env -i "PATH=$PATH" "HOME=$HOME" LANG=C.UTF-8 "XDG_RUNTIME_DIR=$RUNTIME")
+
+"${as_user[@]}" "${session_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman sway -c "$TEST_ROOT/sway.config" >"$TEST_ROOT/sway.log" 2>&1 &
+OWNED_PIDS+=("$!")
+deadline=$((SECONDS + WAIT_LIMIT))
+while [ ! -S "$RUNTIME/wayland-1" ] || ! compgen -G "$RUNTIME/sway-ipc.*.sock" >/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "sway did not start: $(tail -n 3 "$TEST_ROOT/sway.log")"
+    sleep 0.1
+done
+SWAY_SOCKET=$(compgen -G "$RUNTIME/sway-ipc.*.sock")
+session_env+=(WAYLAND_DISPLAY=wayland-1)
+
+# The swaybg processes of this compositor's session, whoever started them.
+session_swaybgs()
+{
+    local pid
+    for pid in $(pgrep -x swaybg); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$RUNTIME" &&
+            echo "$pid"
+    done
+}
+
+# stop_session_swaybgs: the swaybg processes the program started outlive it on purpose; the test
+# ends them with the compositor.
+stop_session_swaybgs()
+{
+    local pid
+    for pid in $(session_swaybgs); do kill -KILL "$pid" 2>/dev/null || true; done
+}
+trap 'stop_session_swaybgs; cleanup' EXIT
+
+# screen_colour X,Y: the colour the compositor shows there, "R,G,B".
+screen_colour()
+{
+    local shot=$TEST_ROOT/shot.png
+    rm -f "$shot"
+    "${as_user[@]}" "${session_env[@]}" grim "$HOME/shot.png" || fail "grim could not take a picture"
+    mv "$HOME/shot.png" "$shot"
+    convert "$shot" -format "%[fx:int(255*p{$1}.r+0.5)],%[fx:int(255*p{$1}.g+0.5)],%[fx:int(255*p{$1}.b+0.5)]" info:
+}
+
+# wait_screen_colour '#RRGGBB': waits until the middle of the screen shows that colour.
+wait_screen_colour()
+{
+    local want got deadline=$((SECONDS + WAIT_LIMIT))
+    want=$(rgb_of "$1")
+    while got=$(screen_colour 400,300); ! close_colour "$got" "$want"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the screen shows ($got), expected ($want)"
+        sleep 0.2
+    done
+}
+
+# zelk_in_session ENV... -- ARGS...: the program as a client of the compositor, in the
+# background (ZELK_PID); extra variables come before --.
+zelk_in_session()
+{
+    local extra=()
+    while [ "$1" != -- ]; do
+        extra+=("$1")
+        shift
+    done
+    shift
+    timeout -k 5 "$ZELK_RUN_LIMIT" "${as_user[@]}" "${session_env[@]}" "${extra[@]}" \
+        "$ZELK_BIN" "$@" 2>"$TEST_ROOT/zelk.err" &
+    ZELK_WRAPPER=$!
+    ZELK_PID=$ZELK_WRAPPER
+    OWNED_PIDS+=("$ZELK_WRAPPER")
+}
+
+red=$(make_folder red)
+blue=$(make_folder blue)
+make_picture "$red/red.bmp" '#ff0000'
+make_picture "$blue/blue.bmp" '#0000ff'
+chmod -R a+rX "$TEST_ROOT"
+
+note "two changes with -e on a compositor without sway's socket: one swaybg, the second picture"
+for folder in "$red" "$blue"; do
+    zelk_in_session -- -e -l -f "$folder"
+    wait_zelk_exit
+    expect_exit_code 0 "zelk -e -l -f $folder"
+done
+wait_screen_colour '#0000ff'
+deadline=$((SECONDS + WAIT_LIMIT))
+while [ "$(session_swaybgs | wc -l)" -ne 1 ]; do
+    [ "$SECONDS" -lt "$deadline" ] ||
+        fail "swaybg left running: $(for p in $(session_swaybgs); do tr '\0' ' ' <"/proc/$p/cmdline"; grep SigBlk "/proc/$p/status"; done)"
+    sleep 0.1
+done
+swaybg=$(session_swaybgs)
+grep -q "$blue/blue.bmp" <(tr '\0' '\n' <"/proc/$swaybg/cmdline") || fail "the swaybg left shows another picture"
+grep -q '^SigBlk:[[:space:]]*0*$' "/proc/$swaybg/status" ||
+    fail "swaybg started with signals blocked: $(grep SigBlk "/proc/$swaybg/status")"
+
+note "a name with a line break under sway's IPC: a failure box, never a success"
+odd=$(make_folder odd)
+make_picture "$odd/x.bmp" '#00ff00'
+mv "$odd/x.bmp" "$odd/line
+break.bmp"
+chmod -R a+rX "$odd"
+# The box opens on the X server: the headless compositor has no seat for a window.
+zelk_in_session "SWAYSOCK=$SWAY_SOCKET" "DISPLAY=$DISPLAY" GDK_BACKEND=x11 NO_AT_BRIDGE=1 -- \
+    -e -l -f "$odd"
+answer_box "Fehler Nummer: 0"
+wait_zelk_exit
+grep -q "line break" "$TEST_ROOT/zelk.err" || fail "no reason on standard error: $(cat "$TEST_ROOT/zelk.err")"
+wait_screen_colour '#0000ff'
+note "passed"
