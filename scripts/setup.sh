@@ -23,6 +23,7 @@ desktop_packages=(
     gsettings-desktop-schemas dconf-gsettings-backend dconf-service
     cinnamon-desktop-data mate-desktop-common xfconf pcmanfm
     weston
+    pcmanfm-qt caja sway swaybg grim
 )
 # Tools for the benchmarks, packaging and reliability checks.
 extra_packages=(
