@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 // LXDE's pcmanfm and LXQt's pcmanfm-qt draw the desktop themselves; a second invocation with
@@ -78,10 +79,13 @@ std::string PcmanfmQtSettingsFile(const std::string& profile)
     return dir + "/settings.conf";
 }
 
-int DesktopWindowsOf(pid_t pid)
+// The desktop windows the processes `pids` own now.
+int DesktopWindowsOf(std::initializer_list<pid_t> pids)
 {
     const std::vector<pid_t> owners = QueryDesktopWindowOwners();
-    return static_cast<int>(std::count(owners.begin(), owners.end(), pid));
+    return static_cast<int>(std::count_if(
+        owners.begin(), owners.end(),
+        [&](pid_t owner) { return std::find(pids.begin(), pids.end(), owner) != pids.end(); }));
 }
 
 bool HasEnded(pid_t pid)
@@ -123,7 +127,7 @@ class PcmanfmBackend final : public WallpaperBackend
         if (m_flavour == Flavour::Lxqt)
             return ApplyLxqt(absolutePath);
         // pcmanfm hands the picture to the first monitor's desktop only.
-        if (DesktopWindowsOf(m_desktop->pid) > 1)
+        if (DesktopWindowsOf({m_desktop->pid}) > 1)
             return ApplyLxdeToEveryMonitor(absolutePath);
         // Without --wallpaper-mode pcmanfm keeps the user's mode (and turns "color" into "fit"
         // by itself).
@@ -180,7 +184,7 @@ class PcmanfmBackend final : public WallpaperBackend
     WallpaperResult ApplyLxdeToEveryMonitor(const std::string& absolutePath) const
     {
         const pid_t old = m_desktop->pid;
-        const int monitors = DesktopWindowsOf(old);
+        const int monitors = DesktopWindowsOf({old});
         const ProgramRun off = RunProgram(Command({"--desktop-off"}), kTimeout);
         if (off.status != ProgramRun::Status::Exited || off.exitCode != 0)
         {
@@ -188,7 +192,7 @@ class PcmanfmBackend final : public WallpaperBackend
             return Fail("--desktop-off: " + why, "pcmanfm --desktop-off schlug fehl: " + why);
         }
         // Its desktops save their settings as they go; only then are the files ours to change.
-        if (!WaitUntil(kDesktopChangeTimeout, [&] { return DesktopWindowsOf(old) == 0; }))
+        if (!WaitUntil(kDesktopChangeTimeout, [&] { return DesktopWindowsOf({old}) == 0; }))
             return Fail("--desktop-off: the desktop windows stayed",
                         "pcmanfm hat seinen Desktop nicht beendet.");
 
@@ -237,7 +241,9 @@ class PcmanfmBackend final : public WallpaperBackend
             if (started < 0)
                 return false;
             if (WaitUntil(kDesktopChangeTimeout,
-                          [&] { return DesktopWindowsOf(old) + DesktopWindowsOf(started) > 0; }))
+                          [&] {
+                              return DesktopWindowsOf({old, started}) > 0;
+                          }))
                 return true;
             // Sent to an instance that was ending after all: now it has ended.
             if (!HasEnded(old))
