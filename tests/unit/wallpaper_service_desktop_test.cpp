@@ -3,6 +3,7 @@
 #include "core/platform/wallpaper_service.h"
 #include "desktop_test_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -200,7 +201,11 @@ TEST(ProcessScan, FindsDesktopProcessesOfThisUserOnly)
         {"101", "pcmanfm-qt", "pcmanfm-qt\0--desktop\0--profile=lxqt\0"s},
         {"102", "xfdesktop", "xfdesktop\0"s},
         {"103", "swaybg", "swaybg\0-i\0/x.bmp\0"s},
-        {"104", "pcmanfm", "pcmanfm\0/home\0"s}, // a file manager window, not the desktop
+        // File manager windows, not the desktop.
+        {"104", "pcmanfm", "pcmanfm\0/home\0"s},
+        {"105", "nautilus", "nautilus\0--new-window\0"s},
+        {"106", "nemo", "nemo\0/home\0"s},
+        {"107", "caja", "caja\0--no-desktop\0"s},
     };
     for (const Fake& f : fakes)
     {
@@ -215,9 +220,10 @@ TEST(ProcessScan, FindsDesktopProcessesOfThisUserOnly)
     EXPECT_EQ("LXDE-pi", mine.pcmanfmDesktop->profile);
     ASSERT_TRUE(mine.pcmanfmQtDesktop.has_value());
     EXPECT_EQ("lxqt", mine.pcmanfmQtDesktop->profile);
-    EXPECT_TRUE(mine.Draws("xfdesktop"));
+    std::vector<std::string> drawing = mine.drawing;
+    std::sort(drawing.begin(), drawing.end());
+    EXPECT_EQ((std::vector<std::string>{"pcmanfm", "pcmanfm-qt", "xfdesktop"}), drawing);
     EXPECT_EQ(std::vector<pid_t>{103}, mine.swaybgPids);
-    EXPECT_FALSE(mine.Draws("plasmashell"));
 
     ProcessScan other = ScanProcesses(proc.Path(), getuid() + 1);
     EXPECT_TRUE(other.drawing.empty());
