@@ -121,6 +121,10 @@ WallpaperResult SetDesktopWallpaper(const std::string& path)
         WallpaperResult result = backend->ApplyChecked(absolute, picture.Get());
         if (!result.ok && !result.detail.empty())
             result.detail = std::string(backend->Name()) + ": " + result.detail;
+        // The picture may have gone since the check; a backend says why in its own words.
+        if (!result.ok && result.reason.empty())
+            result.reason = result.code != 0 ? PictureReason(result.code)
+                                             : "Das Hintergrundbild ließ sich nicht setzen.";
         return result;
     }
     return WallpaperResult::Failure(0,
