@@ -1,13 +1,20 @@
 #include "core/app/settings.h"
 
 #include "core/app/globals.h"
+#include "core/app/locked_file_update.h"
 #include "core/app/message_box.h"
 #include "core/app/program_view.h"
 #include "core/toolkit_seam.h"
 
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <wx/convauto.h>
-#include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 const wxChar* const kLocalSettingsName = wxT("Zelk_Settings.ini");
@@ -22,18 +29,71 @@ void ShowSaveFailed()
     ShowMessageBox(wxT("Speichern fehlgeschlagen!"), wxT("Zelk Warnung"), wxOK | wxICON_ERROR);
 }
 
-// Writes the local file now. The toolkit would report a failure in its own log dialog; the
-// user gets our warning box instead, so its messages are kept out of the way.
-bool FlushSettings()
+/// The toolkit's rule for a relative local file name: it lies in the user's configuration
+/// directory, the home directory.
+wxString AbsoluteLocalFile(const wxString& localFile)
 {
-    wxLogNull quiet;
-    return Settings->Flush();
+    wxFileName name(localFile);
+    name.MakeAbsolute(wxStandardPaths::Get().GetUserConfigDir());
+    return name.GetFullPath();
 }
 
-template <typename T> bool WriteAndFlush(const wxString& key, const T& value)
+/// The text of a settings file as the toolkit reads it at start (wxConvAuto: the encoding a
+/// byte-order mark names, else UTF-8, else Latin-1). Nothing when the bytes cannot be decoded
+/// at all, e.g. UTF-16 cut in the middle of a character.
+std::optional<wxString> DecodeSettingsText(const std::string& bytes)
 {
-    if (!Settings || !Settings->Write(key, value) || !FlushSettings())
+    size_t markLength = 0;
+    const wxBOM mark = wxConvAuto::DetectBOM(bytes.data(), bytes.size());
+    if (mark != wxBOM_None && mark != wxBOM_Unknown)
+        wxConvAuto::GetBOMChars(mark, &markLength);
+    if (bytes.size() == markLength)
+        return wxString(); // empty, or a mark alone
+    wxConvAuto conv;
+    size_t length = 0;
+    const wxWCharBuffer wide = conv.cMB2WC(bytes.data(), bytes.size(), &length);
+    if (!wide.data())
+        return std::nullopt;
+    return wxString(wide.data(), length);
+}
+
+/// The settings file `current` with `key` set to `value`, in UTF-8 without a byte-order mark,
+/// whatever it was in before: the toolkit writes a file in the encoding it read it in but
+/// without the mark, and a UTF-16 file without its mark cannot be read again. Every other line
+/// stays as it was, also one that does not parse. Nothing when `current` cannot be decoded:
+/// replacing it would lose what it holds.
+template <typename T>
+std::optional<std::string> WithValue(const std::string& current, const wxString& key,
+                                     const T& value)
+{
+    const std::optional<wxString> text = DecodeSettingsText(current);
+    if (!text)
+        return std::nullopt;
+    wxLogNull quiet; // lines that do not parse are kept, and not reported in a log dialog
+    wxStringInputStream in(*text);
+    wxFileConfig file(in, wxConvUTF8);
+    wxMemoryOutputStream out;
+    if (!file.Write(key, value) || !file.Save(out, wxConvUTF8))
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(out.GetLength()), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+template <typename T> bool Store(const wxString& key, const T& value)
+{
+    const auto* settings = dynamic_cast<const SettingsConfig*>(Settings);
+    if (!settings)
     {
+        ShowSaveFailed();
+        return false;
+    }
+    const FileUpdateResult saved =
+        UpdateFileLocked(settings->LocalFile().fn_str().data(), [&](const std::string& current)
+                         { return WithValue(current, key, value); });
+    if (!saved.ok)
+    {
+        fprintf(stderr, "zelk: %s not saved: %s\n", key.utf8_str().data(), saved.detail.c_str());
         ShowSaveFailed();
         return false;
     }
@@ -41,18 +101,26 @@ template <typename T> bool WriteAndFlush(const wxString& key, const T& value)
 }
 } // namespace
 
-std::unique_ptr<wxFileConfig> OpenSettings()
+SettingsConfig::SettingsConfig(const wxString& localFile, const wxString& globalFile)
+    : wxFileConfig(wxEmptyString, wxEmptyString, localFile, globalFile, kSettingsStyle,
+                   wxConvAuto()),
+      m_localFile(AbsoluteLocalFile(localFile))
+{
+    // Writing the whole file from memory would bring back values another instance replaced.
+    DisableAutoSave();
+}
+
+std::unique_ptr<SettingsConfig> OpenSettings()
 {
     // Relative names: the toolkit puts the local file in the home directory and the global
     // one in the system configuration directory.
     return OpenSettings(kLocalSettingsName, kGlobalSettingsName);
 }
 
-std::unique_ptr<wxFileConfig> OpenSettings(const wxString& localFile, const wxString& globalFile)
+std::unique_ptr<SettingsConfig> OpenSettings(const wxString& localFile, const wxString& globalFile)
 {
     wxLogNull quiet; // an unreadable file yields the defaults, not a log dialog
-    return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, localFile, globalFile,
-                                          kSettingsStyle, wxConvAuto());
+    return std::make_unique<SettingsConfig>(localFile, globalFile);
 }
 
 void ReadSettings()
@@ -65,17 +133,17 @@ void ReadSettings()
 
 bool WriteSetting(const wxString& key, const wxString& value)
 {
-    return WriteAndFlush(key, value);
+    return Store(key, value);
 }
 
 bool WriteSetting(const wxString& key, long value)
 {
-    return WriteAndFlush(key, value);
+    return Store(key, value);
 }
 
 bool WriteSetting(const wxString& key, bool value)
 {
-    return WriteAndFlush(key, value);
+    return Store(key, value);
 }
 
 void SaveLastFolder(wxString folder)

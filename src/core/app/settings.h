@@ -1,26 +1,43 @@
 #pragma once
 
 #include <memory>
+#include <wx/fileconf.h>
 #include <wx/string.h>
-
-class wxFileConfig;
 
 // Names of the settings files: the local one in the home directory (read and written), the
 // global one in the system configuration directory (read only).
 extern const wxChar* const kLocalSettingsName;
 extern const wxChar* const kGlobalSettingsName;
 
+/// The settings object: both files, read into memory when it is made. It never writes them
+/// itself, not even when it is destroyed: each stored value goes to the local file at once and
+/// on its own (WriteSetting), so that nothing it holds from the start can undo what another
+/// running instance has stored since.
+class SettingsConfig : public wxFileConfig
+{
+  public:
+    SettingsConfig(const wxString& localFile, const wxString& globalFile);
+
+    /// The local file's absolute path, where the toolkit read it from.
+    const wxString& LocalFile() const { return m_localFile; }
+
+  private:
+    wxString m_localFile;
+};
+
 /// The settings object on the two standard files.
-std::unique_ptr<wxFileConfig> OpenSettings();
+std::unique_ptr<SettingsConfig> OpenSettings();
 /// The same on explicit files (absolute paths), for tools and tests.
-std::unique_ptr<wxFileConfig> OpenSettings(const wxString& localFile, const wxString& globalFile);
+std::unique_ptr<SettingsConfig> OpenSettings(const wxString& localFile, const wxString& globalFile);
 
 /// Reads the four stored values from `Settings` into their globals, with their defaults.
 void ReadSettings();
 
-/// Stores one value in `Settings` and writes the local file at once (atomically replaced), so
-/// that nothing is lost when the session ends abruptly. On failure the user sees the warning
-/// box; the caller's global keeps its new value either way. Returns whether it was stored.
+/// Stores one value in the local file of `Settings` at once, so that nothing is lost when the
+/// session ends abruptly. Only this key changes: the file is read afresh under a lock and
+/// replaced atomically (see UpdateFileLocked), so values another instance stored are kept. On
+/// failure the user sees the warning box; the caller's global keeps its new value either way.
+/// Returns whether it was stored.
 bool WriteSetting(const wxString& key, const wxString& value);
 bool WriteSetting(const wxString& key, long value);
 bool WriteSetting(const wxString& key, bool value);

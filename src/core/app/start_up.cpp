@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <wx/fileconf.h>
-#include <wx/log.h>
 
 void BeginRun()
 {
@@ -47,11 +46,8 @@ int RunExitSwitch()
 
 void EndRun()
 {
-    {
-        // A flush that fails again here (the settings file is a directory, say) must not open
-        // the toolkit's error dialog on the way out, where nothing answers it.
-        wxLogNull quiet;
-        delete Settings;
-    }
+    // Writes nothing: every value went to the file when it was stored, and what the object
+    // still holds from the start may be older than what another instance stored since.
+    delete Settings;
     Settings = nullptr;
 }

@@ -20,6 +20,6 @@ void TakeFolderOption(bool store);
 /// asked for. A missing -f folder alone is no failure: the change then uses the stored folder.
 [[nodiscard]] int RunExitSwitch();
 
-/// The last step: closes the settings object. Every value was written when it was set, and a
-/// failed write got its box then, so nothing is reported here.
+/// The last step: closes the settings object, which writes nothing. Every value was written
+/// when it was set, and a failed write got its box then.
 void EndRun();
