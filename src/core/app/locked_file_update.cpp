@@ -20,9 +20,10 @@ namespace
 // How often the name may be replaced under us (by other updates finishing first) before we give
 // up; each of them holds the lock for one small write only.
 constexpr int kMaxAttempts = 100;
-// How long an update waits for another one to finish. A process stopped while it holds the
-// lock must not freeze us for ever: the save then fails with its warning.
-constexpr std::chrono::seconds kLockPatience{5};
+// How long an update waits for another one to finish: long enough for two syncs on a slow
+// disk, and bounded, since a process stopped while it holds the lock must not freeze us for
+// ever (the save then fails with its warning).
+constexpr std::chrono::seconds kLockPatience{10};
 constexpr std::chrono::milliseconds kLockPoll{5};
 
 FileUpdateStepHook& StepHook()
