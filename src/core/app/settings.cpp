@@ -4,9 +4,9 @@
 #include "core/app/locked_file_update.h"
 #include "core/app/message_box.h"
 #include "core/app/program_view.h"
+#include "core/app/standard_error.h"
 #include "core/toolkit_seam.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <wx/convauto.h>
@@ -93,7 +93,7 @@ template <typename T> bool Store(const wxString& key, const T& value)
                          { return WithValue(current, key, value); });
     if (!saved.ok)
     {
-        fprintf(stderr, "zelk: %s not saved: %s\n", key.utf8_str().data(), saved.detail.c_str());
+        PrintToStandardError(std::string(key.utf8_str()) + " not saved: " + saved.detail);
         ShowSaveFailed();
         return false;
     }
