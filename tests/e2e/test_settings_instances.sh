@@ -5,6 +5,7 @@
 # change, and writes nothing when it ends. No save leaves a temporary file behind.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
+export NO_AT_BRIDGE=1
 
 first=$(make_folder first)
 make_picture "$first/red.jpg" '#ff0000'
