@@ -1,5 +1,6 @@
 #include "gui/status_notifier_item.h"
 
+#include "core/platform/glib_ptr.h"
 #include "gui/program_icon.h"
 #include "gui/status_notifier_format.h"
 
@@ -61,32 +62,6 @@ constexpr const char* kItemXml = R"xml(<node>
     <signal name="NewStatus"><arg name="status" type="s"/></signal>
   </interface>
 </node>)xml";
-
-template <typename T> struct GObjectDeleter
-{
-    void operator()(T* object) const { g_object_unref(object); }
-};
-template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
-
-struct GVariantDeleter
-{
-    void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
-
-struct GErrorGuard
-{
-    GError* error = nullptr;
-    GErrorGuard() = default;
-    GErrorGuard(const GErrorGuard&) = delete;
-    GErrorGuard& operator=(const GErrorGuard&) = delete;
-    ~GErrorGuard()
-    {
-        if (error)
-            g_error_free(error);
-    }
-    const char* Message() const { return error ? error->message : "unknown error"; }
-};
 
 // Whether the session bus can be reached without starting one. GIO would otherwise launch a
 // bus daemon of its own through X11 (dbus-launch), which outlives the program.

@@ -17,8 +17,11 @@ mapfile -t hits < <(grep -rn -E '#include [<"](gui/|gtk/|gdk/|wx/(frame|dialog|w
     "$src/core")
 [ ${#hits[@]} -eq 0 ] || report "the core includes the toolkit part or a GUI header" "${hits[@]}"
 
-mapfile -t hits < <(grep -rn '#include "core/' "$src/gui" | grep -v '"core/toolkit_seam.h"')
+# Besides the seam, the toolkit part may share the core's header-only owners of library values:
+# nothing behind them needs a symbol of the program.
+shared_headers='"core/(toolkit_seam|platform/glib_ptr)\.h"'
+mapfile -t hits < <(grep -rn '#include "core/' "$src/gui" | grep -v -E "$shared_headers")
 [ ${#hits[@]} -eq 0 ] || report "the toolkit part includes core headers other than the seam" "${hits[@]}"
 
-[ $status -eq 0 ] && echo "layers: the core is toolkit-free, the toolkit part uses only the seam"
+[ $status -eq 0 ] && echo "layers: the core is toolkit-free, the toolkit part uses only the seam and the shared owners"
 exit $status
