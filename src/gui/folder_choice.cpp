@@ -6,6 +6,7 @@
 #include <vector>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 namespace
 {
@@ -35,6 +36,16 @@ void AllowAnyLetterCase(wxFileDialog& dialog, bool allowJpg)
 }
 } // namespace
 
+ChosenFile SplitChosenFile(const wxString& path)
+{
+    const wxFileName file(path);
+    ChosenFile chosen;
+    chosen.folder = file.GetPath();
+    chosen.name = file.GetFullName();
+    chosen.ok = file.IsAbsolute() && !chosen.folder.empty() && !chosen.name.empty();
+    return chosen;
+}
+
 wxString PictureWildcard(bool allowJpg)
 {
     if (allowJpg)
@@ -61,7 +72,12 @@ void ChooseFile(wxWindow* parent)
     AllowAnyLetterCase(dialog, AllowJpg);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    LastFolder = dialog.GetDirectory();
+    // From the chosen file's own path: the dialog's current folder is the one the chooser
+    // shows, which is another folder for a typed path and none at all for a "Recent" file.
+    const ChosenFile chosen = SplitChosenFile(dialog.GetPath());
+    if (!chosen.ok)
+        return;
+    LastFolder = chosen.folder;
     SaveLastFolder(LastFolder);
-    ChangeWallpaper(kPictureByName, dialog.GetFilename());
+    ChangeWallpaper(kPictureByName, chosen.name);
 }

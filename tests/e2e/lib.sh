@@ -445,3 +445,36 @@ wait_tray_icon()
     done
     echo "$icon"
 }
+
+# --------------------------------------------------------------------- window manager
+
+# start_window_manager: openbox, as on a plain X11 desktop, for the tests that activate windows
+# and type into them as a person does. Returns once it manages the screen.
+start_window_manager()
+{
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh)"
+    timeout -k 5 300 openbox >/dev/null 2>&1 &
+    OWNED_PIDS+=("$!")
+    disown "$!" # no job report when the cleanup ends it
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not take over the screen"
+        sleep 0.1
+    done
+}
+
+# activate_window WINDOW: asks the window manager to activate the window and waits until it is.
+activate_window()
+{
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        fail "the window manager did not activate window $1"
+}
+
+# press_keys WINDOW KEY...: activates the window, then presses the keys through XTest.
+press_keys()
+{
+    local window=$1
+    shift
+    activate_window "$window"
+    xdotool key --clearmodifiers "$@" || fail "could not press $* in window $window"
+}

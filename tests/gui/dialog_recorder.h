@@ -91,6 +91,7 @@ class DialogRecorder : public wxModalDialogHook
             const wxString path = m_fileAnswers.front();
             m_fileAnswers.pop_front();
             file->SetPath(path);
+            WaitForChosenPath(*file, path);
             return wxID_OK;
         }
         rec.kind = "other";
@@ -120,6 +121,17 @@ class DialogRecorder : public wxModalDialogHook
         const wxString result = wxString::FromUTF8(folder ? folder : "");
         g_free(folder);
         return result;
+    }
+
+    // GTK's chooser selects a file given to it only once it has loaded the file's folder, and
+    // GetPath() reads that selection; give it a bounded number of turns.
+    static void WaitForChosenPath(const wxFileDialog& dialog, const wxString& path)
+    {
+        for (int turn = 0; dialog.GetPath() != path && turn < 400; ++turn)
+        {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(5000);
+        }
     }
 
     std::vector<RecordedDialog> m_dialogs;
