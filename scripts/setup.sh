@@ -12,7 +12,7 @@ build_packages=(
 # To run and test it: a virtual X server, X tools to read the screen back, picture tools.
 test_packages=(
     googletest libgtest-dev
-    xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool imagemagick libxres-dev
+    xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool xclip imagemagick libxres-dev
     trayer openbox python3 procps util-linux fonts-dejavu-core
     dbus dbus-x11
     xfce4-panel sway waybar grim plasma-workspace plasma-desktop # hosts of the tray icon

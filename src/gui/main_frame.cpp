@@ -5,6 +5,7 @@
 #include "gui/compact_style.h"
 #include "gui/folder_choice.h"
 #include "gui/main_layout.h"
+#include "gui/number_spin_ctrl.h"
 #include "gui/program_icon.h"
 #include "gui/tray_icon.h"
 #include "gui/window_globals.h"
@@ -153,13 +154,13 @@ void MyFrame::CreateControls()
         natural, wxALIGN_CENTRE);
     c.every = new wxStaticText(this, wxID_ANY, wxT("Alle"), at, natural, 0);
 
-    m_hoursSpin = new wxSpinCtrl(this, wxID_ANY, wxT("0"), at, natural, wxSP_VERTICAL, 0, 5, 0);
+    m_hoursSpin = new NumberSpinCtrl(this, wxID_ANY, wxT("0"), at, natural, wxSP_VERTICAL, 0, 5, 0);
     m_hoursSpin->SetToolTip(L"Setzt die Stunden für den Timer");
 
     c.hoursLabel = new wxStaticText(this, wxID_ANY, wxT("Stunde(n)"), at, natural, 0);
 
-    m_minutesSpin =
-        new wxSpinCtrl(this, wxID_ANY, wxT("0"), at, natural, wxSP_VERTICAL | wxSP_WRAP, 0, 59, 0);
+    m_minutesSpin = new NumberSpinCtrl(this, wxID_ANY, wxT("0"), at, natural,
+                                       wxSP_VERTICAL | wxSP_WRAP, 0, 59, 0);
     m_minutesSpin->SetToolTip(L"Setzt die Minuten für den Timer");
 
     c.minutesLabel = new wxStaticText(this, wxID_ANY, wxT("Minute(n)  wechseln"), at, natural, 0);
