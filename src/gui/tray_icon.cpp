@@ -8,7 +8,7 @@
 #include "gui/window_ids.h"
 
 #include <chrono>
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #ifdef GDK_WINDOWING_X11
@@ -27,6 +27,28 @@ bool XEmbedPossible()
     return false;
 #endif
 }
+
+// GTK's own default, where the system names no double-click time.
+constexpr long kDefaultDoubleClickMillis = 400;
+
+long DoubleClickMillis()
+{
+    const long millis = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+    return millis > 0 ? millis : kDefaultDoubleClickMillis;
+}
+
+// The time of the click being handled: its input event's, so that a busy moment of the
+// program cannot merge two clicks far apart; the steady clock where there is no event.
+ClickTime CurrentClickTime()
+{
+    const guint32 eventTime = gtk_get_current_event_time();
+    if (eventTime != GDK_CURRENT_TIME)
+        return {eventTime, true};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return {static_cast<std::uint32_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
+            false};
+}
 } // namespace
 
 // clang-format off
@@ -39,7 +61,7 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
-    : m_frame(frame), m_clicks(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC))
+    : m_frame(frame)
 {
     // A host's left click (Activate) shows or hides the window, as the menu's line does.
     m_statusNotifier = std::make_unique<StatusNotifierItem>(
@@ -112,9 +134,9 @@ void MyTaskBarIcon::OnTrayShowHide(wxCommandEvent&)
 
 void MyTaskBarIcon::OnTrayDoubleClick(wxTaskBarIconEvent&)
 {
-    // A steady clock: a wall-clock jump must not merge or split a gesture.
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    if (m_clicks.Accept(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()))
+    // GTK reports every click on the icon here, one by one: only the second click of a double
+    // click shows or hides the window.
+    if (m_clicks.IsSecondClick(CurrentClickTime(), DoubleClickMillis()))
         ToggleFrame();
 }
 

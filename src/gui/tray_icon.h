@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/click_gesture.h"
+#include "gui/double_click.h"
 
 #include <memory>
 #include <wx/bmpbndl.h>
@@ -45,7 +45,7 @@ class MyTaskBarIcon : public wxTaskBarIcon
     wxBitmapBundle m_icon;
     wxString m_tooltip;
     std::unique_ptr<StatusNotifierItem> m_statusNotifier;
-    ClickGestureFilter m_clicks;
+    DoubleClickRecogniser m_clicks;
 
     wxDECLARE_EVENT_TABLE();
 };

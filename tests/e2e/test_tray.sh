@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The tray icon with a real tray (trayer): -m starts hidden with the icon docked, a click shows
-# the window, the icon's menu ends the program. Without a tray, -m minimises instead.
+# The tray icon with a real tray (trayer): -m starts hidden with the icon docked, a double click
+# shows the window, the icon's menu ends the program. Without a tray, -m minimises instead.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 
@@ -34,8 +34,8 @@ for w in $(frames_titled_zelk); do
     ! is_viewable "$w" || fail "the main window $w is shown despite -m"
 done
 
-note "a click on the icon shows the window"
-xdotool mousemove --window "$icon" 8 8 click 1
+note "a double click on the icon shows the window"
+xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1
 frame=$(wait_window Zelk)
 expect_setting Last LastFolder "$pictures"
 

@@ -1,7 +1,7 @@
 #include "dialog_recorder.h"
-#include "test_app_state.h"
 #include "gui/tray_icon.h"
 #include "gui/window_ids.h"
+#include "test_app_state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -28,7 +28,8 @@ class TrayIconTest : public ::testing::Test
         frame.m_taskBarIcon->ProcessEvent(command);
     }
 
-    static void SendDoubleClickReport(MyFrame& frame)
+    // What the toolkit sends for each single click on the icon (GTK's "activate").
+    static void SendClickReport(MyFrame& frame)
     {
         wxTaskBarIconEvent report(wxEVT_TASKBAR_LEFT_DCLICK, frame.m_taskBarIcon);
         frame.m_taskBarIcon->ProcessEvent(report);
@@ -66,6 +67,26 @@ class XClientProcess
 
   private:
     pid_t m_pid = 0;
+};
+
+/// Sets the system's double-click time for one scope.
+class ScopedDoubleClickTime
+{
+  public:
+    explicit ScopedDoubleClickTime(int millis)
+    {
+        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &m_saved, nullptr);
+        g_object_set(gtk_settings_get_default(), "gtk-double-click-time", millis, nullptr);
+    }
+    ~ScopedDoubleClickTime()
+    {
+        g_object_set(gtk_settings_get_default(), "gtk-double-click-time", m_saved, nullptr);
+    }
+    ScopedDoubleClickTime(const ScopedDoubleClickTime&) = delete;
+    ScopedDoubleClickTime& operator=(const ScopedDoubleClickTime&) = delete;
+
+  private:
+    gint m_saved = 0;
 };
 
 // Whether a window manager has announced itself on the root window (EWMH).
@@ -167,21 +188,29 @@ TEST_F(TrayIconTest, ShowHideTogglesAndTwoTogglesRestore)
     EXPECT_TRUE(dialogs.Dialogs().empty());
 }
 
-TEST_F(TrayIconTest, DoubleClickReportsOfOneGestureToggleOnce)
+TEST_F(TrayIconTest, OnlyTheSecondClickOfADoubleClickShowsOrHides)
 {
-    // A long double-click time, so that the two reports below surely belong together.
-    GtkSettings* settings = gtk_settings_get_default();
-    gint savedMillis = 0;
-    g_object_get(settings, "gtk-double-click-time", &savedMillis, nullptr);
-    g_object_set(settings, "gtk-double-click-time", 60000, nullptr);
     MyFrame* frame = state.MakeFrame();
-    g_object_set(settings, "gtk-double-click-time", savedMillis, nullptr);
-
     frame->Show();
-    SendDoubleClickReport(*frame); // a click: the window goes
-    EXPECT_FALSE(frame->IsShown());
-    SendDoubleClickReport(*frame); // the second report of a double click: nothing more
-    EXPECT_FALSE(frame->IsShown());
+    {
+        // A long double-click time: the reports below surely come within it.
+        ScopedDoubleClickTime longTime(60000);
+        const bool shownAfter[] = {true, false, false, true};
+        for (size_t click = 0; click < std::size(shownAfter); ++click)
+        {
+            SCOPED_TRACE(click + 1);
+            SendClickReport(*frame);
+            EXPECT_EQ(shownAfter[click], frame->IsShown());
+        }
+    }
+    {
+        // Two clicks further apart than the double-click time are two lone clicks.
+        ScopedDoubleClickTime shortTime(30);
+        SendClickReport(*frame);
+        wxMilliSleep(200);
+        SendClickReport(*frame);
+        EXPECT_TRUE(frame->IsShown());
+    }
 }
 
 TEST_F(TrayIconTest, TooltipUpdatesKeepTheIcon)
