@@ -4,9 +4,9 @@
 #include "gui/main_frame.h"
 #include "gui/quit.h"
 #include "gui/status_notifier_item.h"
-#include "gui/tray_tooltip.h"
 #include "gui/window_ids.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtk/gtk.h>
 #include <wx/menu.h>
@@ -78,7 +78,7 @@ bool MyTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
     m_statusNotifier->SetTooltip(tooltip);
     if (StatusNotifierShown() || !XEmbedPossible())
         return true; // not a second icon in an XEmbed tray as well
-    return wxTaskBarIcon::SetIcon(icon, tooltip);
+    return ShowXEmbedIcon();
 }
 
 void MyTaskBarIcon::UpdateTooltip(const wxString& text)
@@ -87,10 +87,17 @@ void MyTaskBarIcon::UpdateTooltip(const wxString& text)
     m_statusNotifier->SetTooltip(text);
     if (StatusNotifierShown() || !XEmbedPossible())
         return;
-    // Called every second while the change timer runs: change the text alone where GTK lets
-    // us, since setting the icon again would repaint it each time.
-    if (!SetTrayTooltipOnly(text))
-        SetIcon(m_icon, text);
+    // Called every second while the change timer runs. Setting the icon again would repaint
+    // it and make GTK ask the X server where the pointer is, each time.
+    if (m_xembedTooltip.IsAttached())
+        m_xembedTooltip.SetText(text);
+    else
+        ShowXEmbedIcon();
+}
+
+wxString MyTaskBarIcon::TooltipText() const
+{
+    return m_tooltip;
 }
 
 bool MyTaskBarIcon::IsReachable() const
@@ -108,7 +115,25 @@ void MyTaskBarIcon::OnStatusNotifierShownChanged()
     if (StatusNotifierShown())
         RemoveIcon();
     else if (m_icon.IsOk() && XEmbedPossible())
-        wxTaskBarIcon::SetIcon(m_icon, m_tooltip);
+        ShowXEmbedIcon();
+}
+
+bool MyTaskBarIcon::ShowXEmbedIcon()
+{
+    // The toolkit makes the icon's tray window with its first picture (again after
+    // RemoveIcon); the tooltip of that window is taken over then.
+    const std::vector<GtkWidget*> before = ListTrayWindows();
+    const bool ok = wxTaskBarIcon::SetIcon(m_icon, m_tooltip);
+    if (!m_xembedTooltip.IsAttached())
+    {
+        for (GtkWidget* window : ListTrayWindows())
+        {
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                m_xembedTooltip.Attach(window);
+        }
+    }
+    m_xembedTooltip.SetText(m_tooltip);
+    return ok;
 }
 
 wxMenu* MyTaskBarIcon::CreatePopupMenu()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/double_click.h"
+#include "gui/tray_tooltip.h"
 
 #include <memory>
 #include <wx/bmpbndl.h>
@@ -27,6 +28,8 @@ class MyTaskBarIcon : public wxTaskBarIcon
     /// the icon of the last SetIcon call is kept here.
     void UpdateTooltip(const wxString& text);
     bool SetIcon(const wxBitmapBundle& icon, const wxString& tooltip = wxString()) override;
+    /// The tooltip's text, as the tray shows it when the pointer rests on the icon.
+    wxString TooltipText() const;
 
     wxMenu* CreatePopupMenu() override;
 
@@ -40,11 +43,14 @@ class MyTaskBarIcon : public wxTaskBarIcon
     // A StatusNotifierItem host came or went: show the icon in one place only.
     void OnStatusNotifierShownChanged();
     bool StatusNotifierShown() const;
+    // The icon in an XEmbed tray, with its tooltip.
+    bool ShowXEmbedIcon();
 
     MyFrame* m_frame;
     wxBitmapBundle m_icon;
     wxString m_tooltip;
     std::unique_ptr<StatusNotifierItem> m_statusNotifier;
+    TrayTooltip m_xembedTooltip;
     DoubleClickRecogniser m_clicks;
 
     wxDECLARE_EVENT_TABLE();

@@ -10,6 +10,7 @@
 #include "core/platform/wallpaper_service.h"
 #include "gui/main_frame.h"
 #include "gui/main_layout.h"
+#include "gui/tray_icon.h"
 #include "gui/window_globals.h"
 #include "support/test_pictures.h"
 #include "unit/temp_dir.h"
@@ -232,9 +233,10 @@ template <typename Condition> bool PumpUntil(Condition done, int maxMillis = 300
     return done();
 }
 
-/// What the tray icon shows, read back from GTK: the tooltip of its tray window and whether
-/// that window still holds an image. (GtkStatusIcon keeps both in an X11 tray plug that is a
-/// top-level GTK window even while no tray has embedded it.)
+/// What the tray icon shows: its tooltip's text (which the tray shows when the pointer rests on
+/// the icon) and, read back from GTK, whether its tray window still holds an image. (GtkStatusIcon
+/// keeps the image in an X11 tray plug that is a top-level GTK window even while no tray has
+/// embedded it.)
 struct TrayIconSeen
 {
     bool found = false;
@@ -264,13 +266,12 @@ inline TrayIconSeen SeeTrayIcon()
         if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTrayIcon") != 0)
             continue;
         seen.found = true;
-        gchar* tooltip = gtk_widget_get_tooltip_text(widget);
-        seen.tooltip = wxString::FromUTF8(tooltip ? tooltip : "");
-        g_free(tooltip);
         GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
         seen.hasImage = child && GTK_IS_IMAGE(child) &&
                         gtk_image_get_storage_type(GTK_IMAGE(child)) != GTK_IMAGE_EMPTY;
     }
     g_list_free(toplevels);
+    if (MainFrame && MainFrame->m_taskBarIcon)
+        seen.tooltip = MainFrame->m_taskBarIcon->TooltipText();
     return seen;
 }

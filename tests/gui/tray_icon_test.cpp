@@ -14,6 +14,7 @@
 #include <vector>
 #include <wx/menu.h>
 #include <wx/taskbar.h>
+#include <wx/uiaction.h>
 
 extern char** environ;
 
@@ -123,6 +124,99 @@ bool IconDocked()
     g_list_free(toplevels);
     return docked;
 }
+
+// The icon's window in the tray (GtkStatusIcon's plug), once it is docked; null before.
+GtkWidget* DockedTrayWindow()
+{
+    GtkWidget* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next)
+    {
+        if (g_strcmp0(G_OBJECT_TYPE_NAME(item->data), "GtkTrayIcon") == 0 &&
+            gtk_plug_get_embedded(GTK_PLUG(item->data)))
+            found = GTK_WIDGET(item->data);
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+wxRect ScreenRectOf(GtkWidget* window)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdkWindow, &x, &y);
+    return wxRect(x, y, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
+}
+
+void CollectLabelTexts(GtkWidget* widget, wxString& texts)
+{
+    if (GTK_IS_LABEL(widget) && gtk_widget_get_mapped(widget))
+        texts += wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(widget)));
+    if (GTK_IS_CONTAINER(widget))
+    {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child; child = child->next)
+            CollectLabelTexts(GTK_WIDGET(child->data), texts);
+        g_list_free(children);
+    }
+}
+
+/// The tooltip on the screen, read back from GTK: a mapped window of the tooltip kind, its
+/// text and where it is.
+struct OpenTooltip
+{
+    GtkWidget* window = nullptr;
+    wxString text;
+    wxRect rect;
+};
+
+OpenTooltip FindOpenTooltip()
+{
+    OpenTooltip open;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next)
+    {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (gtk_window_get_type_hint(GTK_WINDOW(window)) != GDK_WINDOW_TYPE_HINT_TOOLTIP ||
+            !gtk_widget_get_mapped(window))
+            continue;
+        open.window = window;
+        CollectLabelTexts(window, open.text);
+        open.rect = ScreenRectOf(window);
+    }
+    g_list_free(toplevels);
+    return open;
+}
+
+/// Counts GTK's tooltip queries of one widget (each one asks the X server where the pointer is).
+class TooltipQueryCounter
+{
+  public:
+    explicit TooltipQueryCounter(GtkWidget* widget) : m_widget(widget)
+    {
+        m_signal = g_signal_lookup("query-tooltip", GTK_TYPE_WIDGET);
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &Count, this, nullptr);
+    }
+    ~TooltipQueryCounter() { g_signal_remove_emission_hook(m_signal, m_hook); }
+    TooltipQueryCounter(const TooltipQueryCounter&) = delete;
+    TooltipQueryCounter& operator=(const TooltipQueryCounter&) = delete;
+
+    int Queries() const { return m_queries; }
+
+  private:
+    static gboolean Count(GSignalInvocationHint*, guint, const GValue* params, gpointer data)
+    {
+        auto* self = static_cast<TooltipQueryCounter*>(data);
+        if (g_value_get_object(&params[0]) == self->m_widget)
+            ++self->m_queries;
+        return TRUE;
+    }
+
+    GtkWidget* m_widget;
+    guint m_signal = 0;
+    gulong m_hook = 0;
+    int m_queries = 0;
+};
 } // namespace
 
 TEST_F(TrayIconTest, MenuOffersAboutShowHideAndExit)
@@ -336,4 +430,86 @@ TEST_F(TrayIconTest, TooltipUpdatesDoNotSetTheDockedPictureAgain)
 
     EXPECT_EQ(0, repaints);
     EXPECT_EQ(wxT("Zelk << a.jpg >>\n0:4"), SeeTrayIcon().tooltip);
+}
+
+// The countdown renews the tooltip every second. The tooltip a user holds open with the pointer
+// must follow it, stay on the monitor as it grows, and cost nothing while it is closed.
+TEST_F(TrayIconTest, OpenTooltipFollowsTheTextAndStaysOnTheMonitor)
+{
+    XClientProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                         "--width", "100", "--heighttype", "pixel", "--height", "32"});
+    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
+    ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
+    MyFrame* frame = state.MakeFrame();
+    frame->Show(); // the toolkit's pointer simulation needs a window on the screen
+    ASSERT_TRUE(PumpUntil([] { return DockedTrayWindow() != nullptr; }, 10000))
+        << "the icon did not dock into the tray";
+    GtkWidget* trayWindow = DockedTrayWindow();
+    GdkRectangle monitorArea{};
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_display_get_default(),
+                                                               gtk_widget_get_window(trayWindow)),
+                             &monitorArea);
+    const wxRect monitor(monitorArea.x, monitorArea.y, monitorArea.width, monitorArea.height);
+    TooltipQueryCounter queries(trayWindow);
+
+    // The tray may still arrange its icons: aim at where the icon is at the moment.
+    wxUIActionSimulator pointer;
+    const auto pointAtIcon = [&]
+    {
+        const wxRect now = ScreenRectOf(trayWindow);
+        pointer.MouseMove(now.GetLeft() + now.GetWidth() / 2, now.GetTop() + now.GetHeight() / 2);
+    };
+    pointAtIcon();
+    ASSERT_TRUE(PumpUntil([] { return FindOpenTooltip().text == wxT("Zelk"); }, 10000))
+        << "no tooltip \"Zelk\" opened over the icon; shown: " << FindOpenTooltip().text;
+    GtkWidget* tooltipWindow = FindOpenTooltip().window;
+    int closings = 0;
+    const gulong unmapHandler = g_signal_connect_swapped(
+        tooltipWindow, "unmap", G_CALLBACK(+[](int* count) { ++*count; }), &closings);
+
+    const wxString longName(wxT('W'), 90);
+    const wxString texts[] = {
+        wxT("Zelk:\n1:0"),                                 // taller
+        wxT("Zelk << a.jpg >>\n0:59"),                     // wider
+        wxT("Zelk << a.jpg >>\n0:58"),                     // the same size
+        wxT("Zelk << ") + longName + wxT(".jpg >>\n0:57"), // wider than room right of the icon
+        wxT("Zelk << b.jpg >>"),                           // smaller again
+    };
+    for (const wxString& text : texts)
+    {
+        SCOPED_TRACE(text.utf8_string());
+        const int queriesBefore = queries.Queries();
+        frame->m_taskBarIcon->UpdateTooltip(text);
+        // The new text and size settle within a few turns of the event loop.
+        PumpUntil([&] { return false; }, 300);
+        const OpenTooltip open = FindOpenTooltip();
+        EXPECT_EQ(tooltipWindow, open.window) << "the open tooltip went away";
+        EXPECT_EQ(text, open.text);
+        EXPECT_TRUE(monitor.Contains(open.rect))
+            << "tooltip at " << open.rect.x << "," << open.rect.y << " " << open.rect.width << "x"
+            << open.rect.height;
+        EXPECT_GT(open.rect.GetTop(), ScreenRectOf(trayWindow).GetBottom())
+            << "the tooltip covers the icon";
+        EXPECT_EQ(queriesBefore, queries.Queries()) << "the text was not put straight in";
+    }
+    EXPECT_EQ(0, closings);
+    g_signal_handler_disconnect(tooltipWindow, unmapHandler);
+
+    // Closed: new texts are only kept, without a query, and the next opening shows the last.
+    pointer.MouseMove(monitor.GetLeft() + monitor.GetWidth() / 2, monitor.GetBottom() - 10);
+    ASSERT_TRUE(PumpUntil([] { return FindOpenTooltip().window == nullptr; }, 10000));
+    const int queriesClosed = queries.Queries();
+    for (int tick = 9; tick >= 0; --tick)
+        frame->m_taskBarIcon->UpdateTooltip(
+            wxString::Format(wxT("Zelk << %s.jpg >>\n0:%d"), longName, tick));
+    PumpUntil([&] { return false; }, 300);
+    EXPECT_EQ(queriesClosed, queries.Queries());
+    EXPECT_EQ(nullptr, FindOpenTooltip().window);
+
+    pointAtIcon();
+    const wxString last = wxT("Zelk << ") + longName + wxT(".jpg >>\n0:0");
+    ASSERT_TRUE(PumpUntil([&] { return FindOpenTooltip().text == last; }, 10000))
+        << "shown: " << FindOpenTooltip().text;
+    PumpUntil([&] { return false; }, 300);
+    EXPECT_TRUE(monitor.Contains(FindOpenTooltip().rect));
 }
