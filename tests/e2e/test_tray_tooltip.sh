@@ -72,9 +72,10 @@ while [ "$SECONDS" -lt "$deadline" ]; do
         continue
     fi
     read -r x y w h signature <<<"$sample"
-    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_w" ] &&
-        [ $((y + h)) -le "$screen_h" ] ||
+    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_w" ] ||
+        [ $((y + h)) -gt "$screen_h" ]; then
         fail "the tooltip (${w}x$h at $x,$y) runs off the ${screen_w}x$screen_h screen"
+    fi
     [ "$y" -ge $((icon_y + icon_h)) ] || [ $((y + h)) -le "$icon_y" ] ||
         fail "the tooltip (${w}x$h at $x,$y) covers the icon at $icon_x,$icon_y"
     looks[$signature]=1
