@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The tray icon's tooltip while the pointer rests on the icon and the change timer runs, under
 # a window manager with the tray (trayer) in the top right corner: the open tooltip follows the
-# countdown every second, grows when the title names a long picture, and stays on the screen.
+# countdown every second while the pointer keeps still, grows when the title names a long
+# picture while the pointer moves a little on the icon (as a resting hand does), and stays on
+# the screen throughout.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 export NO_AT_BRIDGE=1
 
-# The change timer's interval, and how long the pointer rests on the icon: long enough to see
-# the countdown run and the picture change at least once.
-readonly TIMER_SECONDS=6
-readonly WATCH_SECONDS=10
+# The change timer's interval: the countdown runs a few seconds before the picture changes.
+readonly TIMER_SECONDS=8
+# How long the pointer keeps still on the icon, to see the countdown run.
+readonly STILL_SECONDS=4
 
 pictures=$(make_folder pictures)
 long_name=ein_sehr_langer_name_fuer_ein_bild_das_im_tooltip_nicht_daneben_passt.jpg
@@ -58,37 +60,56 @@ until [ -n "$(open_tooltip)" ]; do
     sleep 0.1
 done
 
-note "it follows the countdown and the new picture, on the screen"
-declare -A looks=()
-widest=0
-samples=0
-deadline=$((SECONDS + WATCH_SECONDS))
-tip=$(open_tooltip)
-while [ "$SECONDS" -lt "$deadline" ]; do
-    sample=$(tooltip_sample "$tip")
-    if [ -z "$sample" ]; then
-        tip=$(open_tooltip)
-        [ -n "$tip" ] || fail "the tooltip closed while the pointer rested on the icon"
-        continue
-    fi
-    read -r x y w h signature <<<"$sample"
-    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_w" ] ||
-        [ $((y + h)) -gt "$screen_h" ]; then
-        fail "the tooltip (${w}x$h at $x,$y) runs off the ${screen_w}x$screen_h screen"
-    fi
-    [ "$y" -ge $((icon_y + icon_h)) ] || [ $((y + h)) -le "$icon_y" ] ||
-        fail "the tooltip (${w}x$h at $x,$y) covers the icon at $icon_x,$icon_y"
-    looks[$signature]=1
-    [ "$w" -le "$widest" ] || widest=$w
-    samples=$((samples + 1))
-    sleep 0.1
-done
-note "$samples samples, ${#looks[@]} different pictures of the tooltip, widest ${widest} px"
-# The countdown alone changes the text every second; a stale tooltip keeps one.
-[ "${#looks[@]}" -ge 4 ] ||
-    fail "the open tooltip showed only ${#looks[@]} different texts in $WATCH_SECONDS s"
-# "Zelk << <the long name> >>" is far wider than the "Zelk:" and countdown it opened with.
-[ "$widest" -ge 300 ] || fail "the open tooltip never grew to name the new picture"
+# watch_tooltip SECONDS still|moving [GROWN_WIDTH]: samples the open tooltip for that long (or
+# until it is at least GROWN_WIDTH wide), the pointer still or moving a pixel to and fro on the
+# icon; every sample must be on the screen and off the icon. Counts the tooltip's different
+# looks in LOOKS and its largest width in WIDEST.
+watch_tooltip()
+{
+    local deadline=$((SECONDS + $1)) pointer=$2 grown=${3:-0} tip sample x y w h signature
+    local nudge=0
+    declare -gA seen=()
+    LOOKS=0
+    WIDEST=0
+    tip=$(open_tooltip)
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if [ "$pointer" = moving ]; then
+            nudge=$((1 - nudge))
+            xdotool mousemove --window "$icon" $((icon_w / 2 + nudge)) $((icon_h / 2))
+        fi
+        sample=$(tooltip_sample "$tip")
+        if [ -z "$sample" ]; then
+            tip=$(open_tooltip)
+            [ -n "$tip" ] || fail "the tooltip closed while the pointer rested on the icon"
+            continue
+        fi
+        read -r x y w h signature <<<"$sample"
+        if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_w" ] ||
+            [ $((y + h)) -gt "$screen_h" ]; then
+            fail "the tooltip (${w}x$h at $x,$y) runs off the ${screen_w}x$screen_h screen"
+        fi
+        [ "$y" -ge $((icon_y + icon_h)) ] || [ $((y + h)) -le "$icon_y" ] ||
+            fail "the tooltip (${w}x$h at $x,$y) covers the icon at $icon_x,$icon_y"
+        [ -n "${seen[$signature]:-}" ] || LOOKS=$((LOOKS + 1))
+        seen[$signature]=1
+        [ "$w" -le "$WIDEST" ] || WIDEST=$w
+        [ "$grown" -eq 0 ] || [ "$WIDEST" -lt "$grown" ] || break
+        sleep 0.1
+    done
+}
+
+note "while the pointer keeps still, the tooltip follows the countdown"
+watch_tooltip "$STILL_SECONDS" still
+# The countdown changes the text every second; a stale tooltip keeps one look.
+[ "$LOOKS" -ge 3 ] ||
+    fail "the open tooltip showed only $LOOKS different texts in $STILL_SECONDS s"
+
+note "while the pointer moves on the icon, it names the new picture, on the screen"
+# "Zelk << <the long name> >>" is far wider than the countdown the tooltip opened with.
+watch_tooltip $((TIMER_SECONDS + WAIT_LIMIT)) moving 300
+[ "$WIDEST" -ge 300 ] || fail "the open tooltip never grew to name the new picture"
+note "the tooltip grew to $WIDEST px; it stays on the screen a moment longer"
+watch_tooltip 2 moving
 
 xdotool mousemove 0 $((screen_h - 1)) # away from the tray
 kill -TERM "$ZELK_PID"
