@@ -6,9 +6,14 @@
 # Prints Zelk's memory and CPU for each, and the CPU of the session bus that carries the item's
 # messages. Not a test; nothing fails on a slow machine.
 #
+# A third case, "tooltip", is the XEmbed icon with the pointer resting on it: its tooltip is
+# open and follows the countdown.
+#
 # Usage: bench/tray_idle.sh   Environment: BENCH_BUILD (build folder, default build-bench,
 # built in Release when it holds no zelk), BENCH_IDLE_SECONDS (default 60), BENCH_ROUNDS
-# (default 2; the two mechanisms alternate round by round).
+# (default 2; the cases alternate round by round), BENCH_CASES (default "xembed sni"; any of
+# xembed, sni, tooltip), BENCH_ZELKS (builds to compare side by side, "LABEL=PATH/zelk ...";
+# default the one in BENCH_BUILD).
 set -euo pipefail
 {
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,17 +21,25 @@ repo=$(dirname "$here")
 build=${BENCH_BUILD:-$repo/build-bench}
 idle_seconds=${BENCH_IDLE_SECONDS:-60}
 rounds=${BENCH_ROUNDS:-2}
+read -r -a cases <<<"${BENCH_CASES:-xembed sni}"
 log() { printf 'tray_idle: %s\n' "$*" >&2; }
 
 for tool in Xvfb trayer xfce4-panel dbus-daemon python3; do
     command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh"; exit 1; }
 done
-if [ ! -x "$build/zelk" ]; then
+if [ -z "${BENCH_ZELKS:-}" ] && [ ! -x "$build/zelk" ]; then
     log "building zelk (Release) in $build"
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" -j2 --target zelk >/dev/null
 fi
-zelk=$build/zelk
+read -r -a zelks <<<"${BENCH_ZELKS:-zelk=$build/zelk}"
+for entry in "${zelks[@]}"; do
+    [ -x "${entry#*=}" ] || { log "no program at ${entry#*=}"; exit 1; }
+done
+# The pointer is kept off the tray, or put on the icon for the tooltip case.
+for tool in xdotool xwininfo xprop; do
+    command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh"; exit 1; }
+done
 
 work=$(mktemp -d /tmp/zelk-tray-idle.XXXXXX)
 pids=()
@@ -90,17 +103,47 @@ print(mem["Rss"], mem["Private_Clean"] + mem["Private_Dirty"], cpu_ns, switches)
 PY
 }
 
-# One round: starts the session for MECHANISM, lets Zelk settle, measures it over the idle
-# period; prints "RSS_MIB PRIVATE_MIB CPU_S_PER_MIN WAKEUPS_PER_MIN BUS_CPU_S_PER_MIN".
-measure() # MECHANISM
+# The icon's window in trayer's panel, once it is docked and shown; nothing after 10 s.
+tray_icon_window()
 {
+    local panel icon
+    for _ in $(seq 100); do
+        panel=$(xdotool search --onlyvisible --name '^panel$' 2>/dev/null | head -n 1)
+        if [ -n "$panel" ]; then
+            icon=$(xwininfo -id "$panel" -tree | awk '$2 == "\"zelk\":" {print $1; exit}')
+            if [ -n "$icon" ] && xwininfo -id "$icon" | grep -q IsViewable; then
+                echo "$icon"
+                return
+            fi
+        fi
+        sleep 0.1
+    done
+}
+
+# Whether a tooltip window of the program is on the screen.
+tooltip_open()
+{
+    local w
+    for w in $(xdotool search --onlyvisible --classname '^zelk$' 2>/dev/null); do
+        ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP ||
+            return 0
+    done
+    return 1
+}
+
+# One round: starts the session for CASE, lets ZELK settle, measures it over the idle period;
+# prints "RSS_MIB PRIVATE_MIB CPU_S_PER_MIN WAKEUPS_PER_MIN BUS_CPU_S_PER_MIN".
+measure() # CASE ZELK
+{
+    local zelk=$2
+    xdotool mousemove 0 0 # away from the tray
     dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
     local bus_pid=$!
     pids+=("$bus_pid")
     until [ -s "$work/bus" ]; do sleep 0.05; done
     export DBUS_SESSION_BUS_ADDRESS
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
-    if [ "$1" = xembed ]; then
+    if [ "$1" != sni ]; then
         trayer --edge bottom --align right --widthtype pixel --width 200 >/dev/null 2>&1 &
     else
         xfce4-panel --disable-wm-check >/dev/null 2>&1 &
@@ -111,12 +154,28 @@ measure() # MECHANISM
     local zelk_pid=$!
     pids+=("$zelk_pid")
     sleep 15
+    if [ "$1" = tooltip ]; then
+        local icon
+        icon=$(tray_icon_window)
+        if [ -n "$icon" ]; then
+            xdotool mousemove --window "$icon" 8 8
+        else
+            log "the icon did not dock"
+        fi
+        for _ in $(seq 50); do
+            ! tooltip_open || break
+            sleep 0.1
+        done
+        tooltip_open || log "no tooltip opened over the icon"
+        sleep 2
+    fi
     local before bus_before after bus_after
     before=$(sample_process "$zelk_pid")
     bus_before=$(sample_process "$bus_pid")
     sleep "$idle_seconds"
     after=$(sample_process "$zelk_pid")
     bus_after=$(sample_process "$bus_pid")
+    [ "$1" != tooltip ] || tooltip_open || log "the tooltip closed during the round"
     stop_all
     rm -f "$work/bus"
     python3 -c 'import sys
@@ -129,19 +188,19 @@ print("%.1f %.1f %.4f %.0f %.4f" % (a[0] / 1024, a[1] / 1024, (a[2] - b[2]) / 1e
 
 results=()
 for round in $(seq "$rounds"); do
-    for mechanism in xembed sni; do
-        log "round $round: $mechanism (${idle_seconds}s)"
-        results+=("$mechanism $(measure "$mechanism")")
+    for case_name in "${cases[@]}"; do
+        for entry in "${zelks[@]}"; do
+            log "round $round: $case_name, ${entry%%=*} (${idle_seconds}s)"
+            results+=("$case_name ${entry%%=*} $round $(measure "$case_name" "${entry#*=}")")
+        done
     done
 done
 
 echo "Idle, hidden, change timer running, over ${idle_seconds}s per round ($(nproc) cores):"
-echo "| icon | round | RSS (MiB) | private (MiB) | CPU (s per minute) | wake-ups per minute | session bus CPU (s per minute) |"
-echo "|---|---|---|---|---|---|---|"
-i=0
+echo "| icon | build | round | RSS (MiB) | private (MiB) | CPU (s per minute) | wake-ups per minute | session bus CPU (s per minute) |"
+echo "|---|---|---|---|---|---|---|---|"
 for row in "${results[@]}"; do
-    read -r mechanism rss private cpu wakeups bus <<<"$row"
-    echo "| $mechanism | $((i / 2 + 1)) | $rss | $private | $cpu | $wakeups | $bus |"
-    i=$((i + 1))
+    read -r case_name label round rss private cpu wakeups bus <<<"$row"
+    echo "| $case_name | $label | $round | $rss | $private | $cpu | $wakeups | $bus |"
 done
 }
