@@ -12,9 +12,10 @@ build_packages=(
 # To run and test it: a virtual X server, X tools to read the screen back, picture tools.
 test_packages=(
     googletest libgtest-dev
-    xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool xclip imagemagick libxres-dev
+    xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool imagemagick libxres-dev
     trayer openbox python3 procps util-linux fonts-dejavu-core
     dbus dbus-x11
+    xclip # a field's text read back through the X selection
     xfce4-panel sway waybar grim plasma-workspace plasma-desktop # hosts of the tray icon
 )
 # Desktop services the wallpaper backends talk to in the tests.
