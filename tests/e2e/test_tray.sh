@@ -3,6 +3,7 @@
 # shows the window, the icon's menu ends the program. Without a tray, -m minimises instead.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
+export NO_AT_BRIDGE=1
 
 pictures=$(make_folder pictures)
 make_picture "$pictures/silver.jpg" '#c0c0c0'
