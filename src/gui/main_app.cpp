@@ -2,7 +2,6 @@
 
 #include "core/toolkit_seam.h"
 #include "gui/main_frame.h"
-#include "gui/main_layout.h"
 #include "gui/quit.h"
 #include "gui/toolkit_boxes.h"
 #include "gui/toolkit_environment.h"
@@ -11,11 +10,6 @@
 #include <cstdlib>
 #include <wx/event.h>
 #include <wx/image.h>
-
-namespace
-{
-constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
-} // namespace
 
 bool MyApp::OnInit()
 {
@@ -57,8 +51,7 @@ bool MyApp::OnInit()
         return true;
     }
 
-    m_frame = new MyFrame(AppTitle, wxPoint(50, 50), wxSize(kDesignWidth, kDesignHeight),
-                          kMainWindowStyle);
+    m_frame = CreateMainWindow();
     TakeFolderOption(true);
     if (ChangeAtStartWanted())
         ChangeWallpaper(kRandomPicture, wxEmptyString);

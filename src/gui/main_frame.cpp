@@ -48,6 +48,13 @@ wxEND_EVENT_TABLE()
     }
 } // namespace
 
+MyFrame* CreateMainWindow()
+{
+    // A fixed-size window: no resize border and no maximise box.
+    const long style = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
+    return new MyFrame(AppTitle, wxPoint(50, 50), wxSize(kDesignWidth, kDesignHeight), style);
+}
+
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style)
 {

@@ -83,3 +83,7 @@ class MyFrame : public wxFrame, public ProgramView
 
     wxDECLARE_EVENT_TABLE();
 };
+
+/// Creates the main window as the program shows it: its title, place, size and style. The
+/// application object and the window's tests both make it here.
+MyFrame* CreateMainWindow();

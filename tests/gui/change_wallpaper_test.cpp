@@ -41,7 +41,7 @@ class ChangeWallpaperTest : public ::testing::Test
 TEST_F(ChangeWallpaperTest, SuccessfulChangeIsShownAndStoredAtOnce)
 {
     AddThreePictures();
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
 
     // Without a stored number ">>" asks for the last picture.
     ClickButton(*frame, ID_NextPicture);
@@ -65,7 +65,7 @@ TEST_F(ChangeWallpaperTest, SuccessfulChangeIsShownAndStoredAtOnce)
 TEST_F(ChangeWallpaperTest, ArrowsStepAndWrapAround)
 {
     AddThreePictures();
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     struct Case
     {
         int lastNumber;
@@ -93,7 +93,7 @@ TEST_F(ChangeWallpaperTest, RefreshFromMenuAndButtonAlternatesBetweenTwoPictures
 {
     state.AddPicture("eins.jpg");
     state.AddPicture("zwei.bmp");
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     for (int round = 0; round < 6; ++round)
     {
         if (round % 2 == 0)
@@ -148,7 +148,7 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MyFrame* frame = state.MakeFrame();
+        MyFrame* frame = CreateMainWindow();
         LastFolder = wxString::FromUTF8(state.Pictures());
         LastNumber = 0;
         ClickButton(*frame, ID_NextPicture); // a good change first: picture 1
@@ -198,7 +198,7 @@ TEST_F(ChangeWallpaperTest, BoxKeptWithoutTheToolkitKeepsItsReason)
 TEST_F(ChangeWallpaperTest, AfterAFailedCallTheNextStepStartsFromTheOldPicture)
 {
     AddThreePictures();
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     LastNumber = 0;
     state.wallpaper.FailNext(0);
     ClickButton(*frame, ID_NextPicture);
@@ -226,7 +226,7 @@ TEST_F(ChangeWallpaperTest, FailedSettingsWriteShowsTheWarning)
     {
         SCOPED_TRACE(c.what);
         state.OpenSettingsOn(c.settingsFile);
-        MyFrame* frame = state.MakeFrame();
+        MyFrame* frame = CreateMainWindow();
         LastNumber = 0;
         dialogs.Clear();
         ClickButton(*frame, ID_NextPicture);
@@ -250,7 +250,7 @@ TEST_F(ChangeWallpaperTest, RealDesktopCallSetsTheRootWindowPicture)
     state.wallpaper.UseRealDesktop();
     unsetenv("XDG_CURRENT_DESKTOP");
     unsetenv("DESKTOP_SESSION");
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     ClickButton(*frame, ID_NextPicture);
     ASSERT_TRUE(dialogs.Dialogs().empty()) << dialogs.Dialogs()[0].message;
     EXPECT_EQ(TitleFor(pictures[2]), frame->GetTitle());

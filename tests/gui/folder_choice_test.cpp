@@ -1,7 +1,7 @@
-#include "dialog_recorder.h"
 #include "core/engine/picture_list.h"
-#include "test_app_state.h"
+#include "dialog_recorder.h"
 #include "gui/window_ids.h"
+#include "test_app_state.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -18,7 +18,7 @@ class FolderChoiceTest : public ::testing::Test
     void SetUp() override
     {
         startFolder = LastFolder;
-        frame = state.MakeFrame();
+        frame = CreateMainWindow();
         // A native dialog is transient for its parent only while the parent is on screen.
         frame->Show();
     }
@@ -119,7 +119,7 @@ TEST_F(FolderChoiceTest, FileDialogOkAppliesThePictureFromItsFolder)
     {
         SCOPED_TRACE(c.what);
         TestAppState fresh; // its own folder and settings for each case
-        MyFrame* caseFrame = fresh.MakeFrame();
+        MyFrame* caseFrame = CreateMainWindow();
         for (const std::string& file : c.files)
         {
             if (file.size() > 4 && file.substr(file.size() - 4) == ".txt")

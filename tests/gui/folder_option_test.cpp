@@ -23,7 +23,7 @@ TEST(FolderOption, TakesAFolderNameThatIsNotUtf8ByItsBytes)
                                                           [](int, int) {
                                                               return test_pictures::Rgb{0, 0, 255};
                                                           }));
-    state.MakeFrame();
+    CreateMainWindow();
 
     std::string program = "zelk", option = "-f", value = folder;
     char* argv[] = {program.data(), option.data(), value.data(), nullptr};

@@ -1,6 +1,7 @@
 #include "gui/toolkit_boxes.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/app.h>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
         if (std::string(argv[i]).rfind("--gtest_list_tests", 0) == 0)
             return RUN_ALL_TESTS();
     }
+    // GTK would start the accessibility bus, which outlives the test program.
+    setenv("NO_AT_BRIDGE", "1", 1);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
     {

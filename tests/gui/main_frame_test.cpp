@@ -1,6 +1,6 @@
 #include "dialog_recorder.h"
-#include "test_app_state.h"
 #include "gui/window_ids.h"
+#include "test_app_state.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,13 +29,17 @@ wxString ToolTipOf(wxWindow* window)
 
 TEST_F(MainFrameTest, StartsWithTitleMenusAndEmptyStatusFields)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     EXPECT_EQ(frame, MainFrame);
     EXPECT_EQ(wxT("Zelk"), frame->GetTitle());
     EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), frame->GetBackgroundColour());
-    // Not resizable: the size hints pin the window to the size the layout gave it.
+    // Not resizable: the size hints pin the window to the size the layout gave it, and the
+    // title bar offers closing and minimising only.
     EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
     EXPECT_EQ(frame->GetSize(), frame->GetMaxSize());
+    EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_TRUE(frame->HasFlag(wxMINIMIZE_BOX) && frame->HasFlag(wxCLOSE_BOX));
 
     ASSERT_EQ(StatusBar, frame->GetStatusBar());
     ASSERT_EQ(3, StatusBar->GetFieldsCount());
@@ -91,7 +95,7 @@ TEST_F(MainFrameTest, StartsWithTitleMenusAndEmptyStatusFields)
 TEST_F(MainFrameTest, CreatesFifteenControlsInTheDesignsOrder)
 {
     LastFolder = wxString::FromUTF8(state.Dir() / "Bilder");
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
 
     struct Expected
     {
@@ -177,7 +181,7 @@ TEST_F(MainFrameTest, CheckItemsShowTheStoredOptions)
         SCOPED_TRACE(testing::Message() << c.startWithNewPic << c.includeSubDirs);
         StartWithNewPic = c.startWithNewPic;
         IncludeSubDirs = c.includeSubDirs;
-        MyFrame* frame = state.MakeFrame();
+        MyFrame* frame = CreateMainWindow();
         EXPECT_EQ(c.startWithNewPic, frame->m_fileMenu->IsChecked(ID_StartWithNewPic));
         EXPECT_EQ(c.includeSubDirs, frame->m_fileMenu->IsChecked(ID_IncludeSubDirs));
         TestAppState::CloseAllWindows();
@@ -186,7 +190,7 @@ TEST_F(MainFrameTest, CheckItemsShowTheStoredOptions)
 
 TEST_F(MainFrameTest, CheckItemsStoreTheirNewState)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
 
     ChooseMenu(*frame, ID_StartWithNewPic);
     EXPECT_EQ(wxT("1"), state.StoredText(wxT("Config/StartWithNewPic")));
@@ -205,7 +209,7 @@ TEST_F(MainFrameTest, CheckItemsStoreTheirNewState)
 TEST_F(MainFrameTest, SubfolderOptionTakesEffectAtTheNextChange)
 {
     const std::string only = state.AddPicture("unten/bild.bmp");
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
 
     ClickButton(*frame, ID_Refresh);
     ASSERT_EQ(1u, dialogs.Dialogs().size());
@@ -227,7 +231,7 @@ TEST_F(MainFrameTest, HelpListsTheOptionsInAMessageBox)
 {
     // As OnInit does: the usage text reaches the user in a message box.
     std::unique_ptr<wxMessageOutput> previous(wxMessageOutput::Set(new wxMessageOutputMessageBox));
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     ChooseMenu(*frame, wxID_HELP);
     delete wxMessageOutput::Set(previous.release());
 
@@ -243,7 +247,7 @@ TEST_F(MainFrameTest, HelpListsTheOptionsInAMessageBox)
 TEST_F(MainFrameTest, F1KeyOpensTheHelp)
 {
     std::unique_ptr<wxMessageOutput> previous(wxMessageOutput::Set(new wxMessageOutputMessageBox));
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     frame->Raise();
     ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
@@ -263,7 +267,7 @@ TEST_F(MainFrameTest, QuitAndCloseBoxEndTheWindowWithoutAQuestion)
     for (const char* way : {"menu", "close box"})
     {
         SCOPED_TRACE(way);
-        MyFrame* frame = state.MakeFrame();
+        MyFrame* frame = CreateMainWindow();
         frame->Show();
         if (std::string(way) == "menu")
             ChooseMenu(*frame, ID_Quit);

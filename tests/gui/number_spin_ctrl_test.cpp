@@ -19,7 +19,7 @@ class NumberSpinCtrlTest : public ::testing::Test
 
 TEST_F(NumberSpinCtrlTest, MenuAcceleratorsAreFoundByTheTypedCharacter)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     const wxMenuBar& menuBar = *frame->GetMenuBar();
     struct Case
     {
@@ -46,7 +46,7 @@ TEST_F(NumberSpinCtrlTest, MenuAcceleratorsAreFoundByTheTypedCharacter)
 // Typed through the X server into the hours field, where the focus is after the start.
 TEST_F(NumberSpinCtrlTest, LettersReachTheMenuAndLeaveTheNumber)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     frame->Raise();
     ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));

@@ -1,6 +1,6 @@
 #include "dialog_recorder.h"
-#include "test_app_state.h"
 #include "gui/window_ids.h"
+#include "test_app_state.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST(Screenshot, RunningWindowShowsEveryControlApart)
     unsetenv("XDG_CURRENT_DESKTOP");
     unsetenv("DESKTOP_SESSION");
 
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
     ClickButton(*frame, ID_NextPicture);

@@ -1,7 +1,7 @@
-#include "test_app_state.h"
 #include "gui/status_notifier_format.h"
 #include "gui/tray_icon.h"
 #include "gui/window_ids.h"
+#include "test_app_state.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,7 +12,7 @@
 TEST(StatusNotifierMenu, ExportsTheTrayMenusFourLines)
 {
     TestAppState state;
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     std::unique_ptr<wxMenu> menu(frame->m_taskBarIcon->CreatePopupMenu());
     const std::vector<ItemMenuLine> want = {
         {ID_TrayAbout, "Über", false},

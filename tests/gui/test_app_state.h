@@ -67,9 +67,6 @@ class RecordingWallpaperSetter
     std::deque<WallpaperResult> m_results;
 };
 
-/// The main window's style as the program creates it.
-inline constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
-
 class TestAppState
 {
   public:
@@ -143,13 +140,6 @@ class TestAppState
             return fallback;
         wxFileConfig stored(in);
         return stored.Read(key, fallback);
-    }
-
-    /// Creates the main window as the program's start does.
-    MyFrame* MakeFrame()
-    {
-        return new MyFrame(AppTitle, wxPoint(50, 50), wxSize(kDesignWidth, kDesignHeight),
-                           kMainWindowStyle);
     }
 
     /// Destroys every main window and lets the toolkit delete them now. (Other top-level

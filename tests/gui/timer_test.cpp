@@ -1,6 +1,6 @@
 #include "dialog_recorder.h"
-#include "test_app_state.h"
 #include "gui/window_ids.h"
+#include "test_app_state.h"
 
 #include <gtest/gtest.h>
 #include <wx/gauge.h>
@@ -61,7 +61,7 @@ TEST_F(TimerTest, StartTakesTheIntervalFromTheOptionOrTheSpinControls)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.timerSeconds << " " << c.hours << ":" << c.minutes);
-        MyFrame* frame = state.MakeFrame();
+        MyFrame* frame = CreateMainWindow();
         TimerSeconds = c.timerSeconds;
         frame->m_hoursSpin->SetValue(c.hours);
         frame->m_minutesSpin->SetValue(c.minutes);
@@ -108,7 +108,7 @@ TEST_F(TimerTest, UnusableIntervalsLeaveTheTimerOff)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MyFrame* frame = state.MakeFrame();
+        MyFrame* frame = CreateMainWindow();
         TimerSeconds = c.timerSeconds;
         frame->m_hoursSpin->SetValue(c.hours);
         frame->m_minutesSpin->SetValue(c.minutes);
@@ -124,7 +124,7 @@ TEST_F(TimerTest, UnusableIntervalsLeaveTheTimerOff)
 
 TEST_F(TimerTest, StopResetsEverythingButTheGaugeRange)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     TimerSeconds = 120;
     ClickButton(*frame, ID_ToggleTimer);
@@ -147,7 +147,7 @@ TEST_F(TimerTest, StopResetsEverythingButTheGaugeRange)
 
 TEST_F(TimerTest, TicksCountDownPastZero)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     ClickButton(*frame, ID_NextPicture); // gives the tooltip a picture name
     ASSERT_NE(wxT("Zelk"), AppTitle);
@@ -175,7 +175,7 @@ TEST_F(TimerTest, TicksCountDownPastZero)
 
 TEST_F(TimerTest, ChangeEventRestartsTheCountdownAndChangesThePicture)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     TimerSeconds = 299;
     ClickButton(*frame, ID_ToggleTimer);
@@ -201,7 +201,7 @@ TEST_F(TimerTest, ChangeEventRestartsTheCountdownAndChangesThePicture)
 TEST_F(TimerTest, FrameStartsTheTimerWhenGivenSeconds)
 {
     TimerSeconds = 90;
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     EXPECT_TRUE(TimerRunning);
     EXPECT_TRUE(frame->m_changeTimer.IsRunning());
     EXPECT_EQ(90000, frame->m_changeTimer.GetInterval());
@@ -213,7 +213,7 @@ TEST_F(TimerTest, FrameStartsTheTimerWhenGivenSeconds)
 
 TEST_F(TimerTest, AHiddenWindowsDisplaysCatchUpWhenItIsShown)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     TimerSeconds = 120;
     ClickButton(*frame, ID_ToggleTimer);

@@ -40,6 +40,13 @@ class TrayIconTest : public ::testing::Test
     DialogRecorder dialogs;
 };
 
+// Tests that start a window manager run in a test program of their own (see
+// tests/CMakeLists.txt): GDK remembers for 15 s that it found no window manager, so in a
+// program that has already shown windows without one, the new window manager would go unseen.
+class TrayIconUnderWindowManager : public TrayIconTest
+{
+};
+
 /// A helper program on the test's X server (a tray, a window manager), stopped at the end.
 class XClientProcess
 {
@@ -221,7 +228,7 @@ class TooltipQueryCounter
 
 TEST_F(TrayIconTest, MenuOffersAboutShowHideAndExit)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     std::unique_ptr<wxMenu> menu(frame->m_taskBarIcon->CreatePopupMenu());
     struct Item
     {
@@ -254,7 +261,7 @@ TEST_F(TrayIconTest, MenuOffersAboutShowHideAndExit)
 
 TEST_F(TrayIconTest, ShowHideTogglesAndTwoTogglesRestore)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     struct Step
     {
         const char* what;
@@ -284,7 +291,7 @@ TEST_F(TrayIconTest, ShowHideTogglesAndTwoTogglesRestore)
 
 TEST_F(TrayIconTest, OnlyTheSecondClickOfADoubleClickShowsOrHides)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     {
         // A long double-click time: the reports below surely come within it.
@@ -309,7 +316,7 @@ TEST_F(TrayIconTest, OnlyTheSecondClickOfADoubleClickShowsOrHides)
 
 TEST_F(TrayIconTest, TooltipUpdatesKeepTheIcon)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     TrayIconSeen seen = SeeTrayIcon();
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(wxT("Zelk"), seen.tooltip);
@@ -327,7 +334,7 @@ TEST_F(TrayIconTest, TooltipUpdatesKeepTheIcon)
 
 TEST_F(TrayIconTest, AboutOpensTheAboutDialog)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     SendTrayCommand(*frame, ID_TrayAbout);
     ASSERT_EQ(1u, dialogs.Dialogs().size());
     EXPECT_EQ("other", dialogs.Dialogs()[0].kind);
@@ -335,7 +342,7 @@ TEST_F(TrayIconTest, AboutOpensTheAboutDialog)
 
 TEST_F(TrayIconTest, ExitClosesTheWindowAndEndsTheLoop)
 {
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     // Only the quit request may end the loop here, not the last window going away.
     wxTheApp->SetExitOnFrameDelete(false);
@@ -360,7 +367,7 @@ TEST_F(TrayIconTest, ExitClosesTheWindowAndEndsTheLoop)
     EXPECT_TRUE(dialogs.Dialogs().empty());
 }
 
-TEST_F(TrayIconTest, HideButtonMinimisesWithoutNotificationArea)
+TEST_F(TrayIconUnderWindowManager, HideButtonMinimisesWithoutNotificationArea)
 {
     ASSERT_FALSE(wxTaskBarIcon::IsAvailable()) << "the test's X server has no tray";
     // Minimising needs a window manager.
@@ -368,7 +375,7 @@ TEST_F(TrayIconTest, HideButtonMinimisesWithoutNotificationArea)
     ASSERT_TRUE(windowManager.Started()) << "openbox is missing (scripts/setup.sh installs it)";
     // A minimise request sent before the window manager runs would be lost.
     ASSERT_TRUE(PumpUntil(WindowManagerRunning, 10000));
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
     ClickButton(*frame, ID_MinimizeToTray);
@@ -381,7 +388,7 @@ TEST_F(TrayIconTest, HideButtonHidesIntoARealTray)
     XClientProcess tray({"trayer", "--edge", "top"});
     ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
     ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show();
     EXPECT_TRUE(PumpUntil(IconDocked, 10000)) << "the icon did not dock into the tray";
 
@@ -399,7 +406,7 @@ TEST_F(TrayIconTest, TooltipUpdatesDoNotSetTheDockedPictureAgain)
     XClientProcess tray({"trayer", "--edge", "top"});
     ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
     ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     ASSERT_TRUE(PumpUntil(IconDocked, 10000)) << "the icon did not dock into the tray";
 
     GtkWidget* image = nullptr;
@@ -440,7 +447,7 @@ TEST_F(TrayIconTest, OpenTooltipFollowsTheTextAndStaysOnTheMonitor)
                          "--width", "100", "--heighttype", "pixel", "--height", "32"});
     ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
     ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
-    MyFrame* frame = state.MakeFrame();
+    MyFrame* frame = CreateMainWindow();
     frame->Show(); // the toolkit's pointer simulation needs a window on the screen
     ASSERT_TRUE(PumpUntil([] { return DockedTrayWindow() != nullptr; }, 10000))
         << "the icon did not dock into the tray";
