@@ -12,8 +12,8 @@
 #include "gui/main_layout.h"
 #include "gui/tray_icon.h"
 #include "gui/window_globals.h"
+#include "support/temp_dir.h"
 #include "support/test_pictures.h"
-#include "unit/temp_dir.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -19,6 +19,14 @@ struct Rgb
 
 using PixelFunction = std::function<Rgb(int x, int y)>;
 
+/// Every pixel in one colour, given as 0xRRGGBB.
+inline PixelFunction Solid(std::uint32_t rgb)
+{
+    const Rgb colour{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                     static_cast<std::uint8_t>(rgb)};
+    return [colour](int, int) { return colour; };
+}
+
 inline void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)

@@ -1,6 +1,6 @@
 #include "core/engine/change_operation.h"
 #include "scripted_random.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

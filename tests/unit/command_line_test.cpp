@@ -1,7 +1,7 @@
 #include "core/app/command_line.h"
 #include "core/app/windowless_exit_switch.h"
 #include "core/engine/native_path.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,7 +2,7 @@
 // must end, list every picture once and never follow a loop around.
 
 #include "core/engine/picture_list.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <fcntl.h>

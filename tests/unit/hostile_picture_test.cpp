@@ -6,8 +6,8 @@
 #include "core/platform/picture_check.h"
 #include "core/platform/picture_stream.h"
 #include "support/picture_decode.h"
+#include "support/temp_dir.h"
 #include "support/test_pictures.h"
-#include "temp_dir.h"
 
 #include <csignal>
 #include <fstream>

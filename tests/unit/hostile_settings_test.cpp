@@ -6,7 +6,7 @@
 #include "core/app/globals.h"
 #include "core/app/message_box.h"
 #include "core/app/settings.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,5 +1,6 @@
-#include "desktop_test_support.h"
 #include "core/platform/wallpaper_backend.h"
+#include "support/temp_dir.h"
+#include "support/text_file.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +32,7 @@ class RecordingHyprctl
     std::string Log() const { return m_dir / "log"; }
 
   private:
-    ScratchDir m_dir;
+    TempDir m_dir;
     std::string m_oldPath;
 };
 } // namespace

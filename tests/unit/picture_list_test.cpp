@@ -1,5 +1,5 @@
 #include "core/engine/picture_list.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

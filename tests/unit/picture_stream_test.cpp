@@ -1,8 +1,8 @@
 #include "core/platform/cover_scaler.h"
 #include "core/platform/picture_stream.h"
 #include "support/picture_decode.h"
+#include "support/temp_dir.h"
 #include "support/test_pictures.h"
-#include "temp_dir.h"
 
 #include <algorithm>
 #include <csignal>

@@ -3,7 +3,7 @@
 #include "core/app/message_box.h"
 #include "core/app/settings.h"
 #include "core/app/start_up.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 #include "core/platform/wallpaper_backend_testing.h"
-#include "desktop_test_support.h"
+#include "support/temp_dir.h"
 
 #include <cstdint>
 #include <cstring>
@@ -118,7 +118,7 @@ TEST(SwayQuoting, EscapesEverythingWordexpWouldExpand)
 
 TEST(SwayBackend, SendsRunCommandToRecordingPeer)
 {
-    ScratchDir dir;
+    TempDir dir;
     const std::string sock = dir / "sway-ipc.sock";
     RecordingSwayPeer peer(sock, "[ { \"success\": true } ]");
     auto backend = MakeSwayBackend(sock);
@@ -130,7 +130,7 @@ TEST(SwayBackend, SendsRunCommandToRecordingPeer)
 
 TEST(SwayBackend, RefusalFromRecordingPeerIsCodeZeroWithItsError)
 {
-    ScratchDir dir;
+    TempDir dir;
     const std::string sock = dir / "sway-ipc.sock";
     RecordingSwayPeer peer(
         sock, "[{\"success\":false,\"parse_error\":false,\"error\":\"Invalid syntax\"}]");
@@ -142,7 +142,7 @@ TEST(SwayBackend, RefusalFromRecordingPeerIsCodeZeroWithItsError)
 
 TEST(SwayBackend, MissingSocketIsNotAvailableAndCodeZero)
 {
-    ScratchDir dir;
+    TempDir dir;
     auto backend = MakeSwayBackend(dir / "gone.sock");
     EXPECT_FALSE(backend->Available());
     WallpaperResult r = backend->Apply("/p/a.bmp");
@@ -153,7 +153,7 @@ TEST(SwayBackend, MissingSocketIsNotAvailableAndCodeZero)
 TEST(SwayBackend, LineBreakInTheNameIsAFailureNeverSentAsACommand)
 {
     // sway ends a command at a line break and would answer "success" for the cut name.
-    ScratchDir dir;
+    TempDir dir;
     const std::string sock = dir / "sway-ipc.sock";
     RecordingSwayPeer peer(sock, "[{\"success\":true}]");
     WallpaperResult r = MakeSwayBackend(sock)->Apply("/p/line\nbreak.bmp");

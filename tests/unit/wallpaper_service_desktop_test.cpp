@@ -1,7 +1,9 @@
 #include "core/platform/child_process.h"
 #include "core/platform/process_scan.h"
 #include "core/platform/wallpaper_service.h"
-#include "desktop_test_support.h"
+#include "support/temp_dir.h"
+#include "support/test_pictures.h"
+#include "support/text_file.h"
 
 #include <algorithm>
 #include <csignal>
@@ -58,9 +60,9 @@ void ClearSession(EnvOverride& env)
 
 TEST(WallpaperServiceDesktops, UnservedSessionFailsWithCodeZeroNamingTheDesktop)
 {
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir / "ok.bmp";
-    WriteSolidBmp(path, 0x336699);
+    test_pictures::WriteFile(path, test_pictures::Bmp24(64, 48, test_pictures::Solid(0x336699)));
     struct Case
     {
         const char* xdg;
@@ -106,7 +108,7 @@ TEST(WallpaperServiceDesktops, PictureIsCheckedBeforeAnyBackend)
     EnvOverride env;
     ClearSession(env);
     env.Set("XDG_CURRENT_DESKTOP", "Deepin");
-    ScratchDir dir;
+    TempDir dir;
     WallpaperResult r = SetDesktopWallpaper(dir / "missing.bmp");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(2, r.code);
@@ -188,7 +190,7 @@ TEST(ChildProcess, StartsProgramsWithNoSignalHeldOrIgnored)
 
 TEST(ProcessScan, FindsDesktopProcessesOfThisUserOnly)
 {
-    ScratchDir proc;
+    TempDir proc;
     struct Fake
     {
         const char* pid;
@@ -232,7 +234,7 @@ TEST(ProcessScan, FindsDesktopProcessesOfThisUserOnly)
 
 TEST(ProcessScan, IgnoresDesktopsOfTheSameUserOnAnotherDisplay)
 {
-    ScratchDir proc;
+    TempDir proc;
     using namespace std::string_literals;
     const struct
     {
@@ -272,7 +274,7 @@ TEST(ProcessScan, IgnoresDesktopsOfTheSameUserOnAnotherDisplay)
 
 TEST(ProcessScan, CajaDrawsOnlyWhileItOwnsADesktopWindow)
 {
-    ScratchDir proc;
+    TempDir proc;
     const std::string dir = proc / "300";
     mkdir(dir.c_str(), 0755);
     std::ofstream(dir + "/comm") << "caja\n";
@@ -293,7 +295,7 @@ TEST(ProcessScan, CajaDrawsOnlyWhileItOwnsADesktopWindow)
     EXPECT_EQ(3, asked);
 
     // The X server is asked only when such a file manager runs.
-    ScratchDir noCaja;
+    TempDir noCaja;
     mkdir((noCaja / "400").c_str(), 0755);
     std::ofstream(noCaja / "400/comm") << "xfdesktop\n";
     EXPECT_TRUE(ScanProcesses(noCaja.Path(), getuid(), {}, owners({})).Draws("xfdesktop"));

@@ -2,6 +2,9 @@
 #include "core/platform/process_scan.h"
 #include "core/platform/wallpaper_backend.h"
 #include "desktop_test_support.h"
+#include "support/temp_dir.h"
+#include "support/test_pictures.h"
+#include "support/text_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -52,12 +55,11 @@ template <typename F> bool WaitFor(F ready)
 
 TEST(LxdeBackend, RealPcmanfmDesktopShowsThePicture)
 {
-    PrivateXServer x;
-    ASSERT_TRUE(x.Running()) << "Xvfb is needed";
-    ASSERT_TRUE(EnsurePrivateSessionBus());
-    ScratchDir dir;
+    const ScreenSize screen = RootScreenSize();
+    ASSERT_GT(screen.width, 0) << "no X server";
+    TempDir dir;
     const std::string path = dir / "pic \xC3\xA4 #1 it's $HOME.bmp";
-    WriteSolidBmp(path, kYellow);
+    test_pictures::WriteFile(path, test_pictures::Bmp24(64, 48, test_pictures::Solid(kYellow)));
 
     EXPECT_FALSE(ScanUserProcesses().pcmanfmDesktop.has_value());
     EXPECT_FALSE(MakeLxdeBackend(std::nullopt)->Available());
@@ -66,10 +68,13 @@ TEST(LxdeBackend, RealPcmanfmDesktopShowsThePicture)
     ASSERT_TRUE(desktop.Started()) << "pcmanfm is needed";
     // Ready once its screen-sized desktop window is mapped.
     ASSERT_TRUE(WaitFor(
-        []
+        [&]
         {
+            const std::string window = "(\"pcmanfm\" \"Pcmanfm\")  " +
+                                       std::to_string(screen.width) + "x" +
+                                       std::to_string(screen.height) + "+0+0";
             return RunProgram({"xwininfo", "-root", "-children"}, std::chrono::seconds(5))
-                       .output.find("(\"pcmanfm\" \"Pcmanfm\")  800x600+0+0") != std::string::npos;
+                       .output.find(window) != std::string::npos;
         }))
         << "pcmanfm --desktop did not map its desktop window";
 
@@ -85,6 +90,7 @@ TEST(LxdeBackend, RealPcmanfmDesktopShowsThePicture)
     EXPECT_TRUE(WaitFor(
         [&] { return ReadTextFile(config).find("wallpaper=" + path + "\n") != std::string::npos; }))
         << ReadTextFile(config);
-    EXPECT_TRUE(WaitFor([&] { return x.PixelAt(400, 300) == kYellow; }))
-        << std::hex << x.PixelAt(400, 300);
+    const int x = screen.width / 2, y = screen.height / 2;
+    EXPECT_TRUE(WaitFor([&] { return RootPixelAt(x, y) == kYellow; }))
+        << std::hex << RootPixelAt(x, y);
 }

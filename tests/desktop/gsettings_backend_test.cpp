@@ -1,7 +1,8 @@
 #include "core/platform/child_process.h"
 #include "core/platform/glib_ptr.h"
 #include "core/platform/wallpaper_backend_testing.h"
-#include "desktop_test_support.h"
+#include "support/temp_dir.h"
+#include "support/text_file.h"
 
 #include <fstream>
 #include <gio/gio.h>
@@ -42,13 +43,9 @@ std::string Quoted(const std::string& s)
 class GSettingsBackendTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(EnsurePrivateSessionBus()) << "dbus-daemon is needed (package dbus)";
-        ASSERT_TRUE(g_settings_schema_source_get_default());
-    }
+    void SetUp() override { ASSERT_TRUE(g_settings_schema_source_get_default()); }
 
-    ScratchDir m_dir;
+    TempDir m_dir;
 };
 
 // File names that break hand-made URIs or shells, and their file:// URIs.
@@ -178,7 +175,7 @@ TEST_F(GSettingsBackendTest, SchemaWithoutDarkKeyIsServedWithoutAborting)
 TEST_F(GSettingsBackendTest, MissingSchemaIsNotAvailableAndNeverAborts)
 {
     // A directory with only the GNOME schemas: the Cinnamon and MATE ones are missing there.
-    ScratchDir onlyGnome;
+    TempDir onlyGnome;
     for (const char* f :
          {"org.gnome.desktop.background.gschema.xml", "org.gnome.desktop.enums.xml"})
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-// A fresh directory per test, removed with everything in it afterwards.
+// A fresh folder for a test, removed with everything in it at the end of its scope.
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,3 @@
-#include "desktop_test_support.h"
 #include "core/platform/glib_ptr.h"
 #include "core/platform/wallpaper_backend.h"
 
@@ -136,15 +135,9 @@ class RecordingPlasmaShell
     GMainContext* m_context = nullptr;
     GMainLoop* m_loop = nullptr;
 };
-
-class KdeBackendTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override { ASSERT_TRUE(EnsurePrivateSessionBus()); }
-};
 } // namespace
 
-TEST_F(KdeBackendTest, SendsScriptWithEncodedUriToRecordingPeer)
+TEST(KdeBackendTest, SendsScriptWithEncodedUriToRecordingPeer)
 {
     RecordingPlasmaShell shell(false);
     ASSERT_TRUE(shell.Owned());
@@ -164,7 +157,7 @@ TEST_F(KdeBackendTest, SendsScriptWithEncodedUriToRecordingPeer)
     }
 }
 
-TEST_F(KdeBackendTest, ScriptErrorFromRecordingPeerIsCodeZero)
+TEST(KdeBackendTest, ScriptErrorFromRecordingPeerIsCodeZero)
 {
     RecordingPlasmaShell shell(true);
     ASSERT_TRUE(shell.Owned());
@@ -174,7 +167,7 @@ TEST_F(KdeBackendTest, ScriptErrorFromRecordingPeerIsCodeZero)
     EXPECT_NE(std::string::npos, r.detail.find("Widgets are locked")) << r.detail;
 }
 
-TEST_F(KdeBackendTest, NotAvailableWithoutPlasmashell)
+TEST(KdeBackendTest, NotAvailableWithoutPlasmashell)
 {
     auto backend = MakeKdeBackend();
     EXPECT_FALSE(backend->Available());

@@ -1,6 +1,6 @@
 #include "core/platform/glib_ptr.h"
 #include "core/platform/wallpaper_backend_testing.h"
-#include "desktop_test_support.h"
+#include "support/temp_dir.h"
 
 #include <cstring>
 #include <gio/gio.h>
@@ -19,7 +19,6 @@ class XfconfTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnsurePrivateSessionBus()) << "dbus-daemon is needed (package dbus)";
         GErrorGuard err;
         m_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err.error));
         ASSERT_TRUE(m_bus) << err.Message();
@@ -73,7 +72,7 @@ class XfconfTest : public ::testing::Test
                std::to_string(workspace);
     }
 
-    ScratchDir m_dir;
+    TempDir m_dir;
     GObjectPtr<GDBusConnection> m_bus;
 };
 } // namespace

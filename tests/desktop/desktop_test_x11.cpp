@@ -5,7 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-long PrivateXServer::PixelAt(int x, int y) const
+long RootPixelAt(int x, int y)
 {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
@@ -16,4 +16,14 @@ long PrivateXServer::PixelAt(int x, int y) const
         XDestroyImage(img);
     XCloseDisplay(d);
     return pixel;
+}
+
+ScreenSize RootScreenSize()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return {};
+    ScreenSize size{DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+    XCloseDisplay(d);
+    return size;
 }
