@@ -61,17 +61,11 @@ cleanup()
 }
 trap cleanup EXIT
 
-display_number=$((90 + RANDOM % 100))
-while [ -e "/tmp/.X11-unix/X$display_number" ]; do
-    display_number=$((display_number + 1))
-done
-Xvfb ":$display_number" -screen 0 1920x1080x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display_number"
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display_number" ] && break
-    sleep 0.1
-done
+# shellcheck source=scripts/xvfb.sh
+source "$repo/scripts/xvfb.sh"
+start_xvfb 1920x1080x24
+pids+=("$XVFB_PID")
+export DISPLAY=$XVFB_DISPLAY
 
 # A bare window manager session: no desktop, so Zelk draws on the root window.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY GNOME_DESKTOP_SESSION_ID

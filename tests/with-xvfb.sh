@@ -1,24 +1,108 @@
 #!/usr/bin/env bash
-# Runs one command on a private Xvfb server and stops the server afterwards.
-# -noreset keeps the server's state (and the retained root pixmap) when the last client leaves.
-# ZELK_XVFB_SCREEN overrides the screen geometry (default 1280x1024x24).
+# Runs one test program on its own virtual X server and stops the server afterwards.
+# Usage: tests/with-xvfb.sh [--dbus] [--screen WxHxD] COMMAND [ARGS...]
+#   --dbus    also a private D-Bus session bus, with HOME and the XDG folders in a fresh
+#             folder (so no test touches the user's settings); the services the bus starts
+#             (dconf-service, xfconfd...) are stopped with it.
+#   --screen  the screen's geometry (default: ZELK_XVFB_SCREEN, else 1280x1024x24).
+# Whatever else the program starts, it must stop itself: the test run's last check fails on
+# anything left behind.
 set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/xvfb.sh
+source "$here/../scripts/xvfb.sh"
+
+with_bus=false
 screen=${ZELK_XVFB_SCREEN:-1280x1024x24}
-fifo=$(mktemp -u /tmp/zelk-xvfb.XXXXXX)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 20 display_number <"$fifo"
-rm -f "$fifo"
-if [ -z "${display_number:-}" ]; then
-    echo "with-xvfb: Xvfb did not start" >&2
-    kill "$xvfb_pid" 2>/dev/null
-    exit 1
-fi
-export DISPLAY=":$display_number"
+while [ $# -gt 0 ]; do
+    case $1 in
+    --dbus) with_bus=true ;;
+    --screen)
+        screen=$2
+        shift
+        ;;
+    *) break ;;
+    esac
+    shift
+done
+
+session_home=
+bus_pid=
+bus_address=
+child=
+
+# The processes whose environment holds exactly the entry $1.
+processes_with()
+{
+    grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+}
+
+# stop PID...: asks politely, then forcefully (some daemons block SIGTERM), bounded.
+stop()
+{
+    [ $# -gt 0 ] || return 0
+    kill -TERM "$@" 2>/dev/null
+    for _ in $(seq 50); do
+        kill -0 "$@" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$@" 2>/dev/null
+    for pid in "$@"; do
+        wait "$pid" 2>/dev/null
+    done
+}
+
+cleanup()
+{
+    [ -z "$child" ] || stop "$child"
+    if [ -n "$bus_address" ]; then
+        # The bus gives the services it starts its address in DBUS_STARTER_ADDRESS.
+        # shellcheck disable=SC2046 # one pid per word
+        stop $(processes_with "DBUS_STARTER_ADDRESS=$bus_address")
+    fi
+    [ -z "$bus_pid" ] || stop "$bus_pid"
+    [ -z "${XVFB_PID:-}" ] || stop "$XVFB_PID"
+    [ -z "$session_home" ] || rm -rf "$session_home"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+start_xvfb "$screen" || exit 1
+export DISPLAY=$XVFB_DISPLAY
 unset WAYLAND_DISPLAY
-"$@"
+# GTK would otherwise start the accessibility bus (at-spi-bus-launcher and a dbus-daemon),
+# which outlives the program.
+export NO_AT_BRIDGE=1
+
+if $with_bus; then
+    session_home=$(mktemp -d /tmp/zelk-session.XXXXXX)
+    mkdir -m 700 "$session_home/config" "$session_home/runtime" "$session_home/cache"
+    export HOME=$session_home
+    export XDG_CONFIG_HOME=$session_home/config
+    export XDG_RUNTIME_DIR=$session_home/runtime
+    export XDG_CACHE_HOME=$session_home/cache
+    # Tells the tests that HOME and the bus are their own to change.
+    export ZELK_PRIVATE_SESSION=$session_home
+    unset GSETTINGS_BACKEND
+    fifo=$session_home/bus-address
+    mkfifo "$fifo"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+        --print-address=3 3>"$fifo" &
+    bus_pid=$!
+    read -r -t 30 bus_address <"$fifo" || true
+    rm -f "$fifo"
+    if [ -z "$bus_address" ]; then
+        echo "with-xvfb: the D-Bus session bus did not start (package dbus-daemon)" >&2
+        exit 1
+    fi
+    export DBUS_SESSION_BUS_ADDRESS=$bus_address
+fi
+
+# In the background, so that a signal to this script reaches its trap at once.
+"$@" &
+child=$!
+wait "$child"
 status=$?
-kill "$xvfb_pid" 2>/dev/null
-wait "$xvfb_pid" 2>/dev/null
+child=
 exit $status

@@ -87,14 +87,10 @@ note "SIGTERM, SIGINT and SIGHUP during changes ended the program with 0, settin
 # A private server this part can end; the test's own server stays for the others.
 start_private_server()
 {
-    local fifo=$TEST_ROOT/xvfb.fifo number
-    rm -f "$fifo"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
-    PRIVATE_XVFB=$!
+    start_xvfb 800x600x24 || fail "the private Xvfb did not start"
+    PRIVATE_XVFB=$XVFB_PID
     OWNED_PIDS+=("$PRIVATE_XVFB")
-    read -r -t "$WAIT_LIMIT" number <"$fifo" || fail "the private Xvfb did not start"
-    PRIVATE_DISPLAY=:$number
+    PRIVATE_DISPLAY=$XVFB_DISPLAY
 }
 
 # what is going on | extra arguments | what to wait for before the server dies

@@ -62,11 +62,13 @@ for case in "${cases[@]}"; do
     new=$(wait_new_title "$frame" "$title")
     title_picture "$new" >/dev/null
     [ -z "$(windows_titled "Zelk Warnung")" ] || fail "a change after the folder came back failed"
-    expect_root_pixmap
 
     kill -TERM "$ZELK_PID" # the program itself, also under runuser
     wait_zelk_exit
     expect_exit_code 0 "SIGTERM after the folder came back"
+    # Checked once the timer has stopped: a change each second frees the pixmap it replaces,
+    # possibly between reading the root's property and asking for that pixmap.
+    expect_root_pixmap
     expect_setting Last LastFolder "$pictures"
 done
 note "passed"
