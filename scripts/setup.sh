@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test Zelk, only those that are missing.
-# Works as root or through sudo. Usage: scripts/setup.sh
+# Installs the Debian packages Zelk needs, only those that are missing, in layers:
+#   scripts/setup.sh run    to build and run the program (./run.sh); the default
+#   scripts/setup.sh demo   that, and the virtual screen and tools of the demo
+#   scripts/setup.sh test   all of the above, and what the tests, the packaging and the
+#                           fuzzing need (./test.sh, .ci/run)
+# Works as root or through sudo.
 set -euo pipefail
+layer=${1:-run}
 
-# To build the program.
-build_packages=(
+# To build and run the program (the font is the one the window's layout is measured with).
+run_packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libx11-dev libxrandr-dev libjpeg62-turbo-dev
-    libwayland-dev libdbusmenu-glib-dev
+    libwayland-dev libdbusmenu-glib-dev fonts-dejavu-core
 )
-# To run and test it: a virtual X server, X tools to read the screen back, picture tools.
+# The demo: a virtual X server, pictures made and the screen read back, the window found.
+demo_packages=(
+    xvfb x11-apps xdotool imagemagick
+)
+# The tests: GoogleTest, X tools to drive and read the screen, a window manager and a tray.
 test_packages=(
     googletest libgtest-dev
-    xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool imagemagick libxres-dev
-    trayer openbox python3 procps util-linux fonts-dejavu-core
+    xauth x11-utils x11-xserver-utils libxres-dev
+    trayer openbox python3 procps util-linux
     dbus dbus-x11
     xclip # a field's text read back through the X selection
     xfce4-panel sway waybar grim plasma-workspace plasma-desktop # hosts of the tray icon
@@ -26,13 +35,25 @@ desktop_packages=(
     weston
     pcmanfm-qt caja sway swaybg grim
 )
-# Tools for the benchmarks, packaging and reliability checks.
-extra_packages=(
+# Packaging, fuzzing and the format check.
+check_packages=(
     dpkg-dev desktop-file-utils man-db groff-base
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
-wanted=("${build_packages[@]}" "${test_packages[@]}" "${desktop_packages[@]}" "${extra_packages[@]}")
+case $layer in
+run) wanted=("${run_packages[@]}") ;;
+demo) wanted=("${run_packages[@]}" "${demo_packages[@]}") ;;
+test)
+    wanted=("${run_packages[@]}" "${demo_packages[@]}" "${test_packages[@]}"
+        "${desktop_packages[@]}" "${check_packages[@]}")
+    ;;
+*)
+    echo "usage: $0 [run|demo|test]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
@@ -55,5 +76,7 @@ fi
 
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another installation may hold the package database: wait for it rather than fail.
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900)
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
