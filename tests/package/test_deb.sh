@@ -17,9 +17,13 @@ if dpkg-query -W -f='${Status}' zelk 2>/dev/null | grep -q "install ok installed
     exit 77
 fi
 
+# Through apt-get, which waits while another installation holds the package database (dpkg
+# alone fails at once, and would leave the package installed).
+apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -qq)
+
 work=$(mktemp -d /tmp/zelk-deb.XXXXXX)
 cleanup() {
-    "${as_root[@]}" dpkg --purge zelk >/dev/null 2>&1 || true
+    "${apt_get[@]}" purge zelk >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,7 +38,7 @@ for lib in libwx libjpeg libx11 libxrandr libglib; do
     echo "$depends" | grep -q "$lib" || { echo "FAIL: Depends lacks $lib"; exit 1; }
 done
 
-"${as_root[@]}" dpkg -i "$deb" >/dev/null
+"${apt_get[@]}" install --no-install-recommends "$deb" >/dev/null
 expected=(
     /usr/bin/zelk
     /usr/lib/zelk/zelk-gui.so
@@ -80,7 +84,7 @@ wait "$pid" || status=$?
 echo "ok: installed zelk showed its window and ended with 0"
 
 files=$(dpkg -L zelk | grep -v '^/\.$')
-"${as_root[@]}" dpkg --purge zelk >/dev/null
+"${apt_get[@]}" purge zelk >/dev/null
 leftovers=0
 while read -r path; do
     if [ -f "$path" ] || [ -L "$path" ]; then
