@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -5,6 +6,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The unit tests use no display and no daemon: without the caller's session they can
+    // neither reach its servers nor start one (D-Bus would autolaunch a bus on an X display).
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        unsetenv(name);
     wxInitializer wx(argc, argv);
     if (!wx.IsOk())
     {
