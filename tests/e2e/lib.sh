@@ -1,6 +1,5 @@
 # Helpers shared by the end-to-end tests. Each tests/e2e/test_*.sh sources this file and runs
-# on its own Xvfb server (tests/with-xvfb.sh; test_desktop_*.sh also with a private D-Bus
-# session, tests/with-xvfb.sh --dbus) with ZELK_BIN naming the program.
+# on its own Xvfb server (tests/with-xvfb.sh) with ZELK_BIN naming the program.
 #
 # Every program start and every wait is bounded, so a hanging program fails the test with a
 # message instead of stalling CI. Each test gets a fresh HOME (the settings file lives there)
@@ -33,9 +32,7 @@ SETTINGS_FILE=$HOME/Zelk_Settings.ini
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # A desktop session in the caller's environment would send the program to another backend.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
-unset SWAYSOCK HYPRLAND_INSTANCE_SIGNATURE
-# The session bus is the test's own (with-xvfb.sh --dbus) or none, never the caller's.
-[ -n "${ZELK_PRIVATE_SESSION:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
+unset SWAYSOCK HYPRLAND_INSTANCE_SIGNATURE DBUS_SESSION_BUS_ADDRESS
 export XDG_SESSION_TYPE=x11
 # GTK would start the accessibility bus for each program start, and it outlives the program.
 export NO_AT_BRIDGE=1
