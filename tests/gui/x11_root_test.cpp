@@ -1,10 +1,10 @@
 // The X root-window backend on a real X server (Xvfb): what the screen shows, the Esetroot
 // properties, and that changing the picture again and again leaves nothing behind.
 #include "core/platform/wallpaper_backend.h"
+#include "support/temp_dir.h"
 #include "support/test_pictures.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,22 +84,14 @@ class X11Root : public ::testing::Test
         m_width = DisplayWidth(Dpy(), DefaultScreen(Dpy()));
         m_height = DisplayHeight(Dpy(), DefaultScreen(Dpy()));
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelk-x11.XXXXXX");
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        m_dir = pattern;
-        m_wideBmp = (m_dir / "wide.bmp").string();
-        m_tallJpeg = (m_dir / "tall.jpg").string();
+        ASSERT_FALSE(m_dir.Path().empty());
+        m_wideBmp = m_dir / "wide.bmp";
+        m_tallJpeg = m_dir / "tall.jpg";
         ASSERT_TRUE(test_pictures::WriteFile(
             m_wideBmp, test_pictures::Bmp24(400, 200, [](int x, int) { return Band(x); })));
         ASSERT_TRUE(test_pictures::WriteFile(
             m_tallJpeg, test_pictures::Jpeg(200, 400, [](int, int y) { return Band(y); })));
         ASSERT_TRUE(m_backend->Available());
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
     }
 
     Display* Dpy() const { return m_display.get(); }
@@ -172,7 +164,7 @@ class X11Root : public ::testing::Test
     Window m_root = 0;
     int m_width = 0;
     int m_height = 0;
-    std::filesystem::path m_dir;
+    TempDir m_dir;
     std::string m_wideBmp;
     std::string m_tallJpeg;
     std::unique_ptr<WallpaperBackend> m_backend = MakeX11RootBackend();
@@ -347,7 +339,7 @@ TEST_F(X11Root, EachMonitorShowsAPhotoUprightAsItsExifOrientationSays)
         for (const Case& c : kCases)
         {
             SCOPED_TRACE("orientation " + std::to_string(c.orientation));
-            const std::string path = (m_dir / "photo.jpg").string();
+            const std::string path = m_dir / "photo.jpg";
             ASSERT_TRUE(test_pictures::WriteFile(
                 path,
                 test_pictures::Jpeg(
@@ -395,7 +387,7 @@ TEST_F(X11Root, RestoresTheProcessWideErrorHandler)
 
 TEST_F(X11Root, FailsWithCodeZeroWithoutDisplayOrPicture)
 {
-    const std::string notAPicture = (m_dir / "text.jpg").string();
+    const std::string notAPicture = m_dir / "text.jpg";
     ASSERT_TRUE(test_pictures::WriteFile(notAPicture, {'n', 'o', 'p', 'e'}));
     const WallpaperResult undecodable = m_backend->Apply(notAPicture);
     EXPECT_FALSE(undecodable.ok);

@@ -1,10 +1,10 @@
 #include "core/platform/picture_check.h"
 #include "core/platform/wallpaper_backend.h"
+#include "support/temp_dir.h"
 #include "support/test_pictures.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -63,20 +63,9 @@ std::vector<std::uint8_t> HugeJpegHeader()
 class PictureCheck : public ::testing::Test
 {
   public:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelk-check.XXXXXX");
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(m_dir, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(m_dir.Path().empty()); }
 
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Path(const std::string& name) const { return m_dir / name; }
 
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
@@ -84,7 +73,7 @@ class PictureCheck : public ::testing::Test
     }
 
   protected:
-    std::filesystem::path m_dir;
+    TempDir m_dir;
 };
 
 struct CheckCase
@@ -195,7 +184,7 @@ TEST_F(PictureCheck, UnreadableFileGivesAccessErrno)
     const passwd* nobody = getpwnam("nobody");
     if (!nobody)
         GTEST_SKIP() << "running as root and there is no user 'nobody' to drop to";
-    ASSERT_EQ(0, chmod(m_dir.c_str(), 0755));
+    ASSERT_EQ(0, chmod(m_dir.Path().c_str(), 0755));
     const int code = CheckAsUser(nobody->pw_uid, nobody->pw_gid, Path("secret.jpg"));
     if (code == 200)
         GTEST_SKIP() << "running as root and cannot switch to user 'nobody'";
