@@ -55,12 +55,14 @@ stop_all()
     done
     pids=()
 }
-trap 'stop_all; kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+xvfb_pid=
+trap 'stop_all; [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true; rm -rf "$work"' EXIT
 
-Xvfb :97 -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:97 NO_AT_BRIDGE=1 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-sleep 1
+# shellcheck source=scripts/xvfb.sh
+source "$repo/scripts/xvfb.sh"
+start_xvfb 1920x1080x24
+xvfb_pid=$XVFB_PID
+export DISPLAY=$XVFB_DISPLAY NO_AT_BRIDGE=1 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$work/pictures" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
 convert -size 64x48 xc:gray "$work/pictures/a.jpg"
 cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
