@@ -19,6 +19,7 @@ stop()
     [ -z "$app" ] || kill -TERM "$app" 2>/dev/null || true
     [ -z "$app" ] || wait "$app" 2>/dev/null || true
     [ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null || true
+    [ -z "${XVFB_PID:-}" ] || wait "$XVFB_PID" 2>/dev/null || true
 }
 trap stop EXIT
 start_xvfb 1280x1024x24
@@ -28,21 +29,36 @@ export NO_AT_BRIDGE=1 # no accessibility bus left behind
 HOME="$work/home" "$zelk" -f "$work/Bilder" -l &
 app=$!
 
-# The window is up once it is shown with the new picture's name in its title, "Zelk << name >>"
-# (xdotool matches titles case-insensitively, so each candidate is compared again exactly).
+# The window is up once its title names the new picture: exactly "Zelk << NAME >>" for one of
+# the pictures. xdotool finds titles by a case-insensitive pattern, so each candidate is
+# compared again exactly.
+titles=()
+for picture in "$work/Bilder"/*; do
+    titles+=("Zelk << ${picture##*/} >>")
+done
+window_titled()
+{
+    local window pattern
+    # shellcheck disable=SC2001 # bash patterns cannot put a backslash before each match
+    pattern=$(sed 's/[][\.*^$?+(){}|]/\\&/g' <<<"$1")
+    for window in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "$1" ] || return 0
+    done
+    return 1
+}
 shown=
 for _ in $(seq 300); do
-    for window in $(xdotool search --onlyvisible --name '^Zelk << .+ >>$' 2>/dev/null); do
-        [[ $(xdotool getwindowname "$window" 2>/dev/null) =~ ^Zelk\ \<\<\ .+\ \>\>$ ]] &&
-            shown=$window
+    for title in "${titles[@]}"; do
+        ! window_titled "$title" || shown=$title
     done
     [ -z "$shown" ] || break
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
 done
 if [ -z "$shown" ]; then
-    echo "demo: the Zelk window did not appear within 30 s" >&2
+    echo "demo: no window titled \"Zelk << NAME >>\" for one of the pictures within 30 s" >&2
     exit 1
 fi
 xwd -root -silent | convert xwd:- "$work/screenshot.png"
+echo "Shown: $shown"
 echo "Screenshot: $work/screenshot.png"

@@ -21,5 +21,6 @@ start_xvfb()
         wait "$XVFB_PID" 2>/dev/null
         return 1
     fi
+    # shellcheck disable=SC2034 # read by the caller
     XVFB_DISPLAY=":$number"
 }
