@@ -25,7 +25,7 @@ read -r -a cases <<<"${BENCH_CASES:-xembed sni}"
 log() { printf 'tray_idle: %s\n' "$*" >&2; }
 
 for tool in Xvfb trayer xfce4-panel dbus-daemon python3; do
-    command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh"; exit 1; }
+    command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh test"; exit 1; }
 done
 if [ -z "${BENCH_ZELKS:-}" ] && [ ! -x "$build/zelk" ]; then
     log "building zelk (Release) in $build"

@@ -46,7 +46,7 @@ trap 'stop_session; cleanup' EXIT
 # Services it starts on demand (xfconfd, kded5) are its descendants and end with it.
 start_session_bus()
 {
-    command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed (scripts/setup.sh)"
+    command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed (scripts/setup.sh test)"
     local address_file=$TEST_ROOT/bus-address
     : >"$address_file"
     dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address_file" \

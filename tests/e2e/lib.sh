@@ -419,7 +419,7 @@ write_settings() { printf '%s\n' "$1" >"$SETTINGS_FILE"; }
 # window. Returns once it owns the tray selection, so the program sees a tray from its start.
 start_tray()
 {
-    command -v trayer >/dev/null || fail "trayer is not installed (scripts/setup.sh)"
+    command -v trayer >/dev/null || fail "trayer is not installed (scripts/setup.sh test)"
     timeout -k 5 "$ZELK_RUN_LIMIT" trayer --edge top --align right --widthtype pixel \
         --width 100 --heighttype pixel --height 32 2>/dev/null &
     TRAY_PID=$!

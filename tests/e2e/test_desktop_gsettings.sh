@@ -5,7 +5,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 
-command -v gsettings >/dev/null || fail "gsettings is not installed (scripts/setup.sh)"
+command -v gsettings >/dev/null || fail "gsettings is not installed (scripts/setup.sh test)"
 
 export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -4,7 +4,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 
-command -v pcmanfm >/dev/null || fail "pcmanfm is not installed (scripts/setup.sh)"
+command -v pcmanfm >/dev/null || fail "pcmanfm is not installed (scripts/setup.sh test)"
 
 # Two monitors side by side, as RandR reports them to every client.
 read -r width height < <(screen_size)

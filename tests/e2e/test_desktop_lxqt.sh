@@ -4,7 +4,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 
-command -v pcmanfm-qt >/dev/null || fail "pcmanfm-qt is not installed (scripts/setup.sh)"
+command -v pcmanfm-qt >/dev/null || fail "pcmanfm-qt is not installed (scripts/setup.sh test)"
 
 export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -5,7 +5,7 @@
 source "$ZELK_TEST_LIB"
 
 for program in caja openbox; do
-    command -v "$program" >/dev/null || fail "$program is not installed (scripts/setup.sh)"
+    command -v "$program" >/dev/null || fail "$program is not installed (scripts/setup.sh test)"
 done
 
 export XDG_RUNTIME_DIR=$TEST_ROOT/runtime

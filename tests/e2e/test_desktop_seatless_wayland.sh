@@ -8,7 +8,7 @@
 source "$ZELK_TEST_LIB"
 export NO_AT_BRIDGE=1
 
-command -v weston >/dev/null || fail "weston is not installed (scripts/setup.sh)"
+command -v weston >/dev/null || fail "weston is not installed (scripts/setup.sh test)"
 runtime=$TEST_ROOT/runtime
 mkdir -m 700 "$runtime"
 socket=zelk-seatless

@@ -6,7 +6,7 @@
 source "$ZELK_TEST_LIB"
 
 for program in sway swaybg grim; do
-    command -v "$program" >/dev/null || fail "$program is not installed (scripts/setup.sh)"
+    command -v "$program" >/dev/null || fail "$program is not installed (scripts/setup.sh test)"
 done
 
 # sway refuses to run as root: as root, the compositor and its clients run as nobody.

@@ -8,7 +8,7 @@ source "$ZELK_TEST_LIB"
 source "$E2E_DIR/desktop_session.sh"
 
 for tool in plasmashell kded5; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh)"
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh test)"
 done
 
 pictures=$(make_folder pictures)

@@ -8,7 +8,7 @@ source "$ZELK_TEST_LIB"
 # shellcheck source=tests/e2e/desktop_session.sh
 source "$E2E_DIR/desktop_session.sh"
 
-command -v xfce4-panel >/dev/null || skip "xfce4-panel is not installed (scripts/setup.sh)"
+command -v xfce4-panel >/dev/null || skip "xfce4-panel is not installed (scripts/setup.sh test)"
 
 pictures=$(make_folder pictures)
 make_picture "$pictures/slate.jpg" '#708090'

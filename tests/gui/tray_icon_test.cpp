@@ -372,7 +372,8 @@ TEST_F(TrayIconUnderWindowManager, HideButtonMinimisesWithoutNotificationArea)
     ASSERT_FALSE(wxTaskBarIcon::IsAvailable()) << "the test's X server has no tray";
     // Minimising needs a window manager.
     XClientProcess windowManager({"openbox"});
-    ASSERT_TRUE(windowManager.Started()) << "openbox is missing (scripts/setup.sh installs it)";
+    ASSERT_TRUE(windowManager.Started())
+        << "openbox is missing (scripts/setup.sh test installs it)";
     // A minimise request sent before the window manager runs would be lost.
     ASSERT_TRUE(PumpUntil(WindowManagerRunning, 10000));
     MyFrame* frame = CreateMainWindow();
@@ -386,7 +387,7 @@ TEST_F(TrayIconUnderWindowManager, HideButtonMinimisesWithoutNotificationArea)
 TEST_F(TrayIconTest, HideButtonHidesIntoARealTray)
 {
     XClientProcess tray({"trayer", "--edge", "top"});
-    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
+    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh test installs it)";
     ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
     MyFrame* frame = CreateMainWindow();
     frame->Show();
@@ -404,7 +405,7 @@ TEST_F(TrayIconTest, HideButtonHidesIntoARealTray)
 TEST_F(TrayIconTest, TooltipUpdatesDoNotSetTheDockedPictureAgain)
 {
     XClientProcess tray({"trayer", "--edge", "top"});
-    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
+    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh test installs it)";
     ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
     MyFrame* frame = CreateMainWindow();
     ASSERT_TRUE(PumpUntil(IconDocked, 10000)) << "the icon did not dock into the tray";
