@@ -2,19 +2,15 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <string>
 #include <wx/init.h>
 #include <wx/log.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests must work anywhere.
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::string(argv[i]).rfind("--gtest_list_tests", 0) == 0)
-            return RUN_ALL_TESTS();
-    }
+    // Listing the tests must work anywhere (InitGoogleTest has taken the flag out of argv).
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     // These tests change desktop settings: never in the user's own session.
     if (PrivateHome().empty())
     {
