@@ -38,7 +38,7 @@ for entry in "${zelks[@]}"; do
 done
 # The pointer is kept off the tray, or put on the icon for the tooltip case.
 for tool in xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh"; exit 1; }
+    command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh test"; exit 1; }
 done
 
 work=$(mktemp -d /tmp/zelk-tray-idle.XXXXXX)

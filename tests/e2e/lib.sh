@@ -456,7 +456,7 @@ wait_tray_icon()
 # and type into them as a person does. Returns once it manages the screen.
 start_window_manager()
 {
-    command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh)"
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh test)"
     timeout -k 5 300 openbox >/dev/null 2>&1 &
     OWNED_PIDS+=("$!")
     disown "$!" # no job report when the cleanup ends it

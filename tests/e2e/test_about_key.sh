@@ -6,7 +6,7 @@
 source "$ZELK_TEST_LIB"
 export NO_AT_BRIDGE=1
 
-command -v xclip >/dev/null || fail "xclip is not installed (scripts/setup.sh)"
+command -v xclip >/dev/null || fail "xclip is not installed (scripts/setup.sh test)"
 pictures=$(make_folder pictures)
 make_picture "$pictures/grau.jpg" '#808080'
 # The About dialog reads its two text pages from the working folder.

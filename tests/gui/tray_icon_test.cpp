@@ -446,7 +446,7 @@ TEST_F(TrayIconTest, OpenTooltipFollowsTheTextAndStaysOnTheMonitor)
 {
     XClientProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
                          "--width", "100", "--heighttype", "pixel", "--height", "32"});
-    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh installs it)";
+    ASSERT_TRUE(tray.Started()) << "trayer is missing (scripts/setup.sh test installs it)";
     ASSERT_TRUE(PumpUntil([] { return wxTaskBarIcon::IsAvailable(); }, 10000));
     MyFrame* frame = CreateMainWindow();
     frame->Show(); // the toolkit's pointer simulation needs a window on the screen
