@@ -30,7 +30,7 @@ static int IsPicture(const char* name)
 {
     const size_t length = strlen(name);
     return length >= 4 && (strcasecmp(name + length - 4, ".jpg") == 0 ||
-                            strcasecmp(name + length - 4, ".bmp") == 0);
+                           strcasecmp(name + length - 4, ".bmp") == 0);
 }
 
 static void Walk(const char* folder, struct PathList* list)
