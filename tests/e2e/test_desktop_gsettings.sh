@@ -4,20 +4,15 @@
 # only, no dconf service to reach) is a failure with the usual box.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
+# shellcheck source=tests/e2e/desktop_session.sh
+source "$E2E_DIR/desktop_session.sh"
 
 command -v gsettings >/dev/null || fail "gsettings is not installed (scripts/setup.sh test)"
 
 export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=3 3>"$TEST_ROOT/bus" 2>/dev/null &
-OWNED_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -s "$TEST_ROOT/bus" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "dbus-daemon did not start"
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$TEST_ROOT/bus")
-export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=GNOME
+start_session_bus
+export NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=GNOME
 unset GSETTINGS_BACKEND
 
 pictures=$(make_folder pictures)

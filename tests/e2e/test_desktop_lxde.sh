@@ -3,6 +3,8 @@
 # picture on both, again and again.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
+# shellcheck source=tests/e2e/desktop_session.sh
+source "$E2E_DIR/desktop_session.sh"
 
 command -v pcmanfm >/dev/null || fail "pcmanfm is not installed (scripts/setup.sh test)"
 
@@ -18,15 +20,8 @@ right=$((half + half / 2)),$((height / 2))
 # A session bus of its own, as the desktop session has.
 export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=3 3>"$TEST_ROOT/bus" 2>/dev/null &
-OWNED_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -s "$TEST_ROOT/bus" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "dbus-daemon did not start"
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$TEST_ROOT/bus")
-export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=LXDE DESKTOP_SESSION=LXDE
+start_session_bus
+export NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=LXDE DESKTOP_SESSION=LXDE
 
 # desktop_pids: the processes that own pcmanfm's desktop windows now.
 desktop_pids()
@@ -43,7 +38,7 @@ stop_desktops()
     local pid
     for pid in $(desktop_pids); do kill -KILL "$pid" 2>/dev/null || true; done
 }
-trap 'stop_desktops; cleanup' EXIT
+trap 'stop_desktops; stop_session; cleanup' EXIT
 
 # wait_desktop_windows: both monitors are covered by a desktop window of pcmanfm.
 wait_desktop_windows()

@@ -3,20 +3,15 @@
 # change makes the picture show, and a mode the user chose stays.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
+# shellcheck source=tests/e2e/desktop_session.sh
+source "$E2E_DIR/desktop_session.sh"
 
 command -v pcmanfm-qt >/dev/null || fail "pcmanfm-qt is not installed (scripts/setup.sh test)"
 
 export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=3 3>"$TEST_ROOT/bus" 2>/dev/null &
-OWNED_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -s "$TEST_ROOT/bus" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "dbus-daemon did not start"
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$TEST_ROOT/bus")
-export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=LXQt QT_QPA_PLATFORM=xcb
+start_session_bus
+export NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=LXQt QT_QPA_PLATFORM=xcb
 
 profile=$HOME/.config/pcmanfm-qt/lxqt
 mkdir -p "$profile"

@@ -3,31 +3,18 @@
 # and the picture goes on the root window; drawing the desktop, it makes the session MATE's.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
+# shellcheck source=tests/e2e/desktop_session.sh
+source "$E2E_DIR/desktop_session.sh"
 
-for program in caja openbox; do
-    command -v "$program" >/dev/null || fail "$program is not installed (scripts/setup.sh test)"
-done
+command -v caja >/dev/null || fail "caja is not installed (scripts/setup.sh test)"
 
 export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=3 3>"$TEST_ROOT/bus" 2>/dev/null &
-OWNED_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -s "$TEST_ROOT/bus" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "dbus-daemon did not start"
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$TEST_ROOT/bus")
+start_session_bus
 # What an openbox session started by a display manager says about itself.
-export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 DESKTOP_SESSION=openbox XDG_SESSION_DESKTOP=openbox
+export NO_AT_BRIDGE=1 DESKTOP_SESSION=openbox XDG_SESSION_DESKTOP=openbox
 
-openbox --sm-disable >/dev/null 2>&1 &
-OWNED_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start"
-    sleep 0.1
-done
+start_window_manager
 read -r width height < <(screen_size)
 centre=$((width / 2)),$((height / 2))
 
