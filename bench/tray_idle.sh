@@ -84,25 +84,10 @@ cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
 </channel>
 XML
 
-# Prints "RSS_KIB PRIVATE_KIB CPU_NS VOLUNTARY_SWITCHES" of a process (all its threads).
+# "RSS_KIB PSS_KIB PRIVATE_KIB CPU_NS VOLUNTARY_SWITCHES" of a process (all its threads).
 sample_process()
 {
-    python3 - "$1" <<'PY'
-import os, sys
-pid = sys.argv[1]
-mem = {}
-for line in open(f"/proc/{pid}/smaps_rollup"):
-    parts = line.split()
-    if len(parts) >= 2 and parts[0].endswith(":"):
-        mem[parts[0][:-1]] = int(parts[1])
-cpu_ns = switches = 0
-for task in os.listdir(f"/proc/{pid}/task"):
-    cpu_ns += int(open(f"/proc/{pid}/task/{task}/schedstat").read().split()[0])
-    for line in open(f"/proc/{pid}/task/{task}/status"):
-        if line.startswith("voluntary_ctxt_switches:"):
-            switches += int(line.split()[1])
-print(mem["Rss"], mem["Private_Clean"] + mem["Private_Dirty"], cpu_ns, switches)
-PY
+    python3 "$here/sample_process.py" "$1"
 }
 
 # The icon's window in trayer's panel, once it is docked and shown; nothing after 10 s.
@@ -183,8 +168,8 @@ measure() # CASE ZELK
     python3 -c 'import sys
 b, a, bb, ba = ([int(v) for v in s.split()] for s in sys.argv[1:5])
 minutes = float(sys.argv[5]) / 60
-print("%.1f %.1f %.4f %.0f %.4f" % (a[0] / 1024, a[1] / 1024, (a[2] - b[2]) / 1e9 / minutes,
-      (a[3] - b[3]) / minutes, (ba[2] - bb[2]) / 1e9 / minutes))' \
+print("%.1f %.1f %.4f %.0f %.4f" % (a[0] / 1024, a[2] / 1024, (a[3] - b[3]) / 1e9 / minutes,
+      (a[4] - b[4]) / minutes, (ba[3] - bb[3]) / 1e9 / minutes))' \
         "$before" "$after" "$bus_before" "$bus_after" "$idle_seconds"
 }
 
