@@ -14,32 +14,11 @@ pictures=$(make_folder pictures)
 make_picture "$pictures/slate.jpg" '#708090'
 make_picture "$pictures/tan.jpg" '#d2b48c'
 
-# A panel 40 px high along the top edge, holding nothing but the status tray. Without a stored
-# layout the panel would ask at its first start which one to use.
+# A panel 40 px high along the top edge, holding nothing but the status tray.
 export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
 panel_config=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
 mkdir -p "$panel_config"
-cat >"$panel_config/xfce4-panel.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="size" type="uint" value="40"/>
-      <property name="plugin-ids" type="array">
-        <value type="int" value="1"/>
-      </property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
-  </property>
-</channel>
-XML
+cp "$E2E_DIR/xfce4-panel.xml" "$panel_config/"
 readonly PANEL_HEIGHT=40
 
 start_session_bus
