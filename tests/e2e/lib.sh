@@ -171,15 +171,20 @@ expect_exit_code()
 
 # ------------------------------------------------------------------------------ windows
 
-# windows_titled TITLE: the visible windows whose title is exactly TITLE. xdotool matches
-# titles as a case-insensitive pattern (GTK's hidden leader windows are named "zelk"), so the
-# candidates are compared again exactly.
+# windows_titled [--all] TITLE: the visible windows (with --all: shown or not) whose title is
+# exactly TITLE. xdotool matches titles as a case-insensitive pattern (GTK's hidden leader
+# windows are named "zelk"), so the candidates are compared again exactly.
 windows_titled()
 {
-    local pattern w
+    local visible=--onlyvisible pattern w
+    if [ "$1" = --all ]; then
+        visible=
+        shift
+    fi
     # shellcheck disable=SC2001 # bash patterns cannot put a backslash before each match
     pattern=$(sed 's/[][\.*^$?+(){}|]/\\&/g' <<<"$1")
-    for w in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
+    # shellcheck disable=SC2086 # no option at all with --all
+    for w in $(xdotool search $visible --name "^$pattern\$" 2>/dev/null); do
         [ "$(xdotool getwindowname "$w" 2>/dev/null)" != "$1" ] || echo "$w"
     done
 }

@@ -52,15 +52,6 @@ until gdbus call --session --dest org.kde.StatusNotifierWatcher \
     sleep 0.5
 done
 
-# frames_titled_zelk: every window titled exactly "Zelk", shown or not.
-frames_titled_zelk()
-{
-    local w
-    for w in $(xdotool search --name '^Zelk$' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" != Zelk ] || echo "$w"
-    done
-}
-
 note "-m: the window stays hidden, the icon appears in the panel"
 start_zelk -m -f "$pictures"
 wait_program_item 20 >/dev/null
@@ -73,7 +64,7 @@ while :; do
     sleep 0.2
 done
 note "the system tray draws the logo at $box"
-for w in $(frames_titled_zelk); do
+for w in $(windows_titled --all Zelk); do
     ! is_viewable "$w" || fail "the main window $w is shown despite -m"
 done
 

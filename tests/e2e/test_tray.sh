@@ -8,15 +8,6 @@ export NO_AT_BRIDGE=1
 pictures=$(make_folder pictures)
 make_picture "$pictures/silver.jpg" '#c0c0c0'
 
-# frames_titled_zelk: every window titled exactly "Zelk", shown or not.
-frames_titled_zelk()
-{
-    local w
-    for w in $(xdotool search --name '^Zelk$' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" != Zelk ] || echo "$w"
-    done
-}
-
 note "no tray: -m leaves the window minimised, not hidden"
 start_zelk -m -f "$pictures"
 frame=$(wait_window Zelk)
@@ -31,7 +22,7 @@ start_tray
 start_zelk -m -f "$pictures"
 icon=$(wait_tray_icon)
 # The icon docks from the running event loop, so start-up is over and the window stays hidden.
-for w in $(frames_titled_zelk); do
+for w in $(windows_titled --all Zelk); do
     ! is_viewable "$w" || fail "the main window $w is shown despite -m"
 done
 
