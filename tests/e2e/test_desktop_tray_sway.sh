@@ -156,9 +156,8 @@ until [ -n "$(wayland_item)" ]; do
 done
 wait_bar_logo
 kill -TERM "$ZELK_PID"
-status=0
-wait "$ZELK_WRAPPER" || status=$?
-[ "$status" -eq 0 ] || fail "SIGTERM: exit code $status"
+wait_zelk_exit
+expect_exit_code 0 "SIGTERM"
 # GTK's XEmbed icon has nothing to dock into on Wayland; asked to show a picture, GTK complains.
 ! grep -E 'CRITICAL|WARNING' "$SESSION_DIR/zelk.log" ||
     fail "GTK complained on Wayland: $(grep -E 'CRITICAL|WARNING' "$SESSION_DIR/zelk.log")"
@@ -226,14 +225,8 @@ kill -0 "$ZELK_PID" || fail "the program ended with the About dialog"
 
 note "\"B&eenden\" in the icon's menu ends the program with 0"
 choose 'B_eenden'
-deadline=$((SECONDS + WAIT_LIMIT))
-while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end"
-    sleep 0.05
-done
-status=0
-wait "$ZELK_WRAPPER" || status=$?
-[ "$status" -eq 0 ] || fail "B&eenden: exit code $status: $(tail -n 5 "$SESSION_DIR/zelk.log")"
+wait_zelk_exit
+[ "$ZELK_STATUS" -eq 0 ] || fail "B&eenden: exit code $ZELK_STATUS: $(tail -n 5 "$SESSION_DIR/zelk.log")"
 
 note "a box on Wayland: a missing folder is reported, and the window follows once it is closed"
 start_zelk_in_session -f "$TEST_ROOT/missing"
@@ -243,7 +236,6 @@ screenshot "$TEST_ROOT/box.png"
 in_session swaymsg '[title="^Zelk Error$"] kill' >/dev/null
 wait_window_state Zelk '^visible ' >/dev/null
 kill -TERM "$ZELK_PID"
-status=0
-wait "$ZELK_WRAPPER" || status=$?
-[ "$status" -eq 0 ] || fail "SIGTERM: exit code $status"
+wait_zelk_exit
+expect_exit_code 0 "SIGTERM"
 note "passed"

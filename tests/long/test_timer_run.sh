@@ -129,13 +129,7 @@ while [ $((SECONDS - start)) -lt $((minutes * 60)) ]; do
 done
 
 kill -TERM "$ZELK_PID"
-deadline=$((SECONDS + WAIT_LIMIT))
-while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "zelk did not end on SIGTERM"
-    sleep 0.1
-done
-ZELK_STATUS=0
-wait "$ZELK_WRAPPER" || ZELK_STATUS=$?
+wait_zelk_exit
 expect_exit_code 0 "SIGTERM after the long run"
 
 # Every change published a new pixmap: no id twice in a row.
