@@ -2,7 +2,7 @@
 // backend, and prints a sample line every EVERY changes:
 //   CHANGES RSS_KIB SERVER_CLIENTS SERVER_PIXMAPS SERVER_PIXMAP_BYTES
 // Memory that grows here (ours or the server's) is a leak in the change path.
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "server_resources.h"
 
 #include <cstdio>

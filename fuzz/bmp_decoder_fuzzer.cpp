@@ -1,9 +1,9 @@
 // Feeds any bytes, as a file, to the program's BMP path: the check's probe and the streaming
 // decode must judge a file the same way, deliver each wanted row once at the size the header
 // gives, stay inside the file, and never allocate what a forged header claims.
-#include "core/platform/bmp_decoder.h"
-#include "core/platform/picture_probe.h"
-#include "core/platform/picture_stream.h"
+#include "core/platform/pictures/bmp_decoder.h"
+#include "core/platform/pictures/picture_probe.h"
+#include "core/platform/pictures/picture_stream.h"
 #include "memory_file.h"
 
 #include <cstdlib>

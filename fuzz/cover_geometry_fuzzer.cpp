@@ -4,8 +4,8 @@
 //
 // Input: four 32-bit little-endian integers (picture width and height, monitor width and
 // height), any values including zero and negative ones.
-#include "core/platform/cover_geometry.h"
-#include "core/platform/cover_scaler.h"
+#include "core/platform/pictures/cover_geometry.h"
+#include "core/platform/pictures/cover_scaler.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 //
 // Input: 2 bytes monitor width, 2 bytes monitor height (both 1..512), 1 byte pixel layout,
 // then the picture file.
-#include "core/platform/cover_scaler.h"
-#include "core/platform/picture_stream.h"
-#include "core/platform/pixel_packer.h"
+#include "core/platform/pictures/cover_scaler.h"
+#include "core/platform/pictures/picture_stream.h"
+#include "core/platform/pictures/pixel_packer.h"
 #include "memory_file.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Hands a fuzz input to the program's decoders as they get a picture: an open file, read with
 // pread. An anonymous memory file holds the bytes.
 
-#include "core/platform/posix_owners.h"
+#include "core/platform/system/posix_owners.h"
 
 #include <cstdint>
 #include <cstdlib>

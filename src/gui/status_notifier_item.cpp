@@ -1,6 +1,6 @@
 #include "gui/status_notifier_item.h"
 
-#include "core/platform/glib_ptr.h"
+#include "core/platform/system/glib_ptr.h"
 #include "gui/program_icon.h"
 #include "gui/status_notifier_format.h"
 

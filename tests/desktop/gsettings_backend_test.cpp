@@ -1,6 +1,6 @@
-#include "core/platform/child_process.h"
-#include "core/platform/glib_ptr.h"
-#include "core/platform/wallpaper_backend_testing.h"
+#include "core/platform/system/child_process.h"
+#include "core/platform/system/glib_ptr.h"
+#include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
 

@@ -7,7 +7,7 @@
 #include "core/app/command_line.h"
 #include "core/app/globals.h"
 #include "core/app/settings.h"
-#include "core/platform/wallpaper_service.h"
+#include "core/platform/desktops/wallpaper_service.h"
 #include "gui/main_frame.h"
 #include "gui/main_layout.h"
 #include "gui/tray_icon.h"

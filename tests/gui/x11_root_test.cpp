@@ -1,6 +1,6 @@
 // The X root-window backend on a real X server (Xvfb): what the screen shows, the Esetroot
 // properties, and that changing the picture again and again leaves nothing behind.
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"
 

@@ -19,7 +19,7 @@ mapfile -t hits < <(grep -rn -E '#include [<"](gui/|gtk/|gdk/|wx/(frame|dialog|w
 
 # Besides the seam, the toolkit part may share the core's header-only owners of library values:
 # nothing behind them needs a symbol of the program.
-shared_headers='"core/(toolkit_seam|platform/glib_ptr)\.h"'
+shared_headers='"core/(toolkit_seam|platform/system/glib_ptr)\.h"'
 mapfile -t hits < <(grep -rn '#include "core/' "$src/gui" | grep -v -E "$shared_headers")
 [ ${#hits[@]} -eq 0 ] || report "the toolkit part includes core headers other than the seam" "${hits[@]}"
 

@@ -2,9 +2,9 @@
 // The program's own decode path for tests: pictures held in memory are handed to it as an
 // open file, as the check hands it the picture file it opened.
 
-#include "core/platform/picture_stream.h"
-#include "core/platform/posix_owners.h"
-#include "core/platform/rgb_image.h"
+#include "core/platform/pictures/picture_stream.h"
+#include "core/platform/system/posix_owners.h"
+#include "core/platform/pictures/rgb_image.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/platform/box_session.h"
+#include "core/platform/system/box_session.h"
 
 #include <gtest/gtest.h>
 #include <string>

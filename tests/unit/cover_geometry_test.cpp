@@ -1,4 +1,4 @@
-#include "core/platform/cover_geometry.h"
+#include "core/platform/pictures/cover_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/platform/cover_scaler.h"
+#include "core/platform/pictures/cover_scaler.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/platform/desktop_detection.h"
-#include "core/platform/desktop_table.h"
+#include "core/platform/desktops/desktop_detection.h"
+#include "core/platform/desktops/desktop_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/platform/exif_orientation.h"
+#include "core/platform/pictures/exif_orientation.h"
 #include "support/picture_decode.h"
 #include "support/test_pictures.h"
 

@@ -3,8 +3,8 @@
 // Each check runs in a child process with a deadline, so a check that blocks fails the test
 // instead of hanging it.
 
-#include "core/platform/picture_check.h"
-#include "core/platform/picture_stream.h"
+#include "core/platform/pictures/picture_check.h"
+#include "core/platform/pictures/picture_stream.h"
 #include "support/picture_decode.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"

@@ -1,4 +1,4 @@
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
 

@@ -1,5 +1,5 @@
-#include "core/platform/glib_ptr.h"
-#include "core/platform/pcmanfm_config.h"
+#include "core/platform/system/glib_ptr.h"
+#include "core/platform/desktops/pcmanfm_config.h"
 
 #include <gtest/gtest.h>
 

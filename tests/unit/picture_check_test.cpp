@@ -1,5 +1,5 @@
-#include "core/platform/picture_check.h"
-#include "core/platform/wallpaper_backend.h"
+#include "core/platform/pictures/picture_check.h"
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"
 

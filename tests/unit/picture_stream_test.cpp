@@ -1,5 +1,5 @@
-#include "core/platform/cover_scaler.h"
-#include "core/platform/picture_stream.h"
+#include "core/platform/pictures/cover_scaler.h"
+#include "core/platform/pictures/picture_stream.h"
 #include "support/picture_decode.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"

@@ -1,4 +1,4 @@
-#include "core/platform/pixel_packer.h"
+#include "core/platform/pictures/pixel_packer.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "core/app/quit_signals.h"
-#include "core/platform/quit_signal_watch.h"
+#include "core/platform/system/quit_signal_watch.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

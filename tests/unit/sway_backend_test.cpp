@@ -1,4 +1,4 @@
-#include "core/platform/wallpaper_backend_testing.h"
+#include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>

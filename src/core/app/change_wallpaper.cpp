@@ -8,7 +8,7 @@
 #include "core/engine/change_operation.h"
 #include "core/engine/failure_message.h"
 #include "core/engine/native_path.h"
-#include "core/platform/wallpaper_service.h"
+#include "core/platform/desktops/wallpaper_service.h"
 #include "core/toolkit_seam.h"
 
 namespace

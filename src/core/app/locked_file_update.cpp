@@ -1,6 +1,6 @@
 #include "core/app/locked_file_update.h"
 
-#include "core/platform/posix_owners.h"
+#include "core/platform/system/posix_owners.h"
 
 #include <cerrno>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "core/app/message_box.h"
 #include "core/app/start_up.h"
 #include "core/engine/native_path.h"
-#include "core/platform/box_session.h"
+#include "core/platform/system/box_session.h"
 
 #include <clocale>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engine/random_source.h"
-#include "core/platform/wallpaper_service.h"
+#include "core/platform/desktops/wallpaper_service.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "core/engine/picture_list.h"
 
-#include "core/platform/posix_owners.h"
+#include "core/platform/system/posix_owners.h"
 
 #include <cstring>
 #include <dirent.h>

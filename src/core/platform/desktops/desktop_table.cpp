@@ -1,0 +1,96 @@
+#include "core/platform/desktops/desktop_table.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+using B = BackendKind;
+using E = DrawingEvidence;
+using Env = SessionEnvironment;
+} // namespace
+
+const std::vector<DesktopEntry>& KnownDesktops()
+{
+    // Window managers without a desktop of their own (i3, openbox, labwc...) are absent on
+    // purpose: the generic fall-backs serve them.
+    // Each row: name, backends, socket variable, flag variable, XDG_CURRENT_DESKTOP tokens,
+    // session names, processes that draw the background.
+    static const std::vector<DesktopEntry> desktops = {
+        {"sway", {B::Sway, B::Swaybg}, &Env::swaySock, nullptr, {"sway"}, {"sway"}, {}},
+        {"Hyprland",
+         {B::Hyprpaper, B::Swaybg},
+         &Env::hyprlandInstanceSignature,
+         nullptr,
+         {"Hyprland"},
+         {"hyprland*"},
+         {}},
+        {"KDE Plasma",
+         {B::Kde},
+         nullptr,
+         &Env::kdeFullSession,
+         {"KDE"},
+         {"plasma*", "kde", "kde-plasma*"},
+         {{"plasmashell", E::Runs}}},
+        {"Cinnamon",
+         {B::Cinnamon},
+         nullptr,
+         nullptr,
+         {"X-Cinnamon", "Cinnamon"},
+         {"cinnamon*"},
+         {{"cinnamon", E::Runs}, {"nemo-desktop", E::Runs}}},
+        {"MATE",
+         {B::Mate},
+         nullptr,
+         nullptr,
+         {"MATE"},
+         {"mate*", "ubuntu-mate"},
+         {{"mate-session", E::Runs}, {"caja", E::DesktopWindow}}},
+        {"XFCE",
+         {B::Xfce},
+         nullptr,
+         nullptr,
+         {"XFCE"},
+         {"xfce*", "xubuntu"},
+         {{"xfdesktop", E::Runs}}},
+        {"LXQt",
+         {B::Lxqt},
+         nullptr,
+         nullptr,
+         {"LXQt"},
+         {"lxqt*"},
+         {{"pcmanfm-qt", E::DesktopArgument}}},
+        // Lubuntu and Raspberry Pi OS run LXDE under their own session (and pcmanfm profile)
+        // names.
+        {"LXDE",
+         {B::Lxde},
+         nullptr,
+         nullptr,
+         {"LXDE"},
+         {"LXDE*", "Lubuntu"},
+         {{"pcmanfm", E::DesktopArgument}}},
+        {"GNOME",
+         {B::Gnome},
+         nullptr,
+         nullptr,
+         {"GNOME", "GNOME-*", "Unity", "Budgie", "Pantheon", "ubuntu"},
+         {"gnome*", "ubuntu*", "unity*", "budgie*", "pantheon*"},
+         {{"gnome-shell", E::Runs}, {"gala", E::Runs}, {"budgie-wm", E::Runs}}},
+        // Desktops with their own wallpaper service that the program does not speak. Their
+        // window covers the root window, so drawing there would show nothing.
+        {"Deepin", {}, nullptr, nullptr, {"Deepin", "DDE"}, {"deepin*"}, {}},
+        {"Enlightenment", {}, nullptr, nullptr, {"Enlightenment"}, {"enlightenment"}, {}},
+        {"COSMIC", {}, nullptr, nullptr, {"COSMIC"}, {"cosmic"}, {}},
+        {"Trinity", {}, nullptr, nullptr, {"Trinity"}, {}, {}},
+        {"Lumina", {}, nullptr, nullptr, {"Lumina"}, {}, {}},
+    };
+    return desktops;
+}
+
+bool MatchesName(const std::string& value, const char* pattern)
+{
+    const std::size_t length = std::strlen(pattern);
+    if (length > 0 && pattern[length - 1] == '*')
+        return strncasecmp(value.c_str(), pattern, length - 1) == 0;
+    return strcasecmp(value.c_str(), pattern) == 0;
+}

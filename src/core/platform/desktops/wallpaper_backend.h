@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/platform/pictures/picture_check.h"
+#include "core/platform/desktops/process_scan.h"
+#include "core/platform/desktops/wallpaper_result.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// One way of making a picture the desktop wallpaper (a desktop's settings, the X root window...).
+class WallpaperBackend
+{
+  public:
+    virtual ~WallpaperBackend() = default;
+
+    /// Short name for diagnostics, e.g. "x11-root".
+    virtual const char* Name() const = 0;
+
+    /// Whether the mechanism can be used right now (its schema, daemon or display is there).
+    /// A backend that is not available is skipped in favour of the next candidate.
+    virtual bool Available() = 0;
+
+    /// Applies an absolute path to a picture that has already passed CheckPictureFile.
+    /// Returns ok=false with code 0, a detail and a reason on failure; never shows UI.
+    virtual WallpaperResult Apply(const std::string& absolutePath) = 0;
+
+    /// The same, with the file the check opened and looked at, still open as `pictureFd`. A
+    /// backend that reads the picture itself reads that file and never opens the name again:
+    /// by now the name may name another file, or a FIFO whose open would block for ever. By
+    /// default the desktop is handed the path, as Apply does, if the name still reaches a
+    /// picture file: one removed since the check is reported missing (2), not as set.
+    virtual WallpaperResult ApplyChecked(const std::string& absolutePath, int pictureFd)
+    {
+        static_cast<void>(pictureFd);
+        WallpaperResult named = CheckPictureStillNamed(absolutePath);
+        if (!named.ok)
+            return named;
+        return Apply(absolutePath);
+    }
+};
+
+/// The plain X11 root window (Esetroot convention); serves window managers without a desktop.
+std::unique_ptr<WallpaperBackend> MakeX11RootBackend();
+
+/// GSettings `org.gnome.desktop.background` (GNOME, Ubuntu, Unity, Budgie, Pantheon).
+std::unique_ptr<WallpaperBackend> MakeGnomeBackend();
+/// GSettings `org.cinnamon.desktop.background`.
+std::unique_ptr<WallpaperBackend> MakeCinnamonBackend();
+/// GSettings `org.mate.background` (a plain path, not a URI).
+std::unique_ptr<WallpaperBackend> MakeMateBackend();
+
+/// xfconf `xfce4-desktop` over D-Bus; learns the layout for a fresh profile from the X server.
+std::unique_ptr<WallpaperBackend> MakeXfceBackend();
+
+/// Plasma 5 and 6: `org.kde.PlasmaShell.evaluateScript` over D-Bus.
+std::unique_ptr<WallpaperBackend> MakeKdeBackend();
+
+/// `pcmanfm --set-wallpaper`, available while `pcmanfm --desktop` runs (`desktop`, unset when
+/// none runs). With more than one monitor, every monitor's desktop gets the picture too.
+std::unique_ptr<WallpaperBackend> MakeLxdeBackend(std::optional<DesktopInstance> desktop);
+/// `pcmanfm-qt --set-wallpaper`, the same for LXQt.
+std::unique_ptr<WallpaperBackend> MakeLxqtBackend(std::optional<DesktopInstance> desktop);
+
+/// sway IPC over the socket named by SWAYSOCK.
+std::unique_ptr<WallpaperBackend> MakeSwayBackend(std::string socketPath);
+
+/// A `swaybg` child kept running (other wlroots compositors); replaces `previousPids`.
+std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids);
+
+/// hyprpaper through `hyprctl`, available while hyprpaper runs.
+std::unique_ptr<WallpaperBackend> MakeHyprpaperBackend(bool hyprpaperRunning);

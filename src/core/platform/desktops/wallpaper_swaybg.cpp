@@ -1,0 +1,77 @@
+#include "core/platform/system/child_process.h"
+#include "core/platform/system/glib_ptr.h"
+#include "core/platform/desktops/wallpaper_backend.h"
+
+#include <cstdlib>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+
+// Other wlroots compositors have no "set the wallpaper" request: a client must draw on the
+// background layer and keep running. swaybg does that; ending it removes the picture.
+
+namespace
+{
+constexpr std::chrono::milliseconds kSettleTime{400};
+constexpr std::chrono::milliseconds kPollStep{20};
+
+class SwaybgBackend final : public WallpaperBackend
+{
+  public:
+    explicit SwaybgBackend(std::vector<int> previousPids) : m_previous(std::move(previousPids)) {}
+
+    const char* Name() const override { return "swaybg"; }
+
+    bool Available() override
+    {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const GCharPtr program(g_find_program_in_path("swaybg"));
+        return wayland && *wayland && program;
+    }
+
+    WallpaperResult Apply(const std::string& absolutePath) override
+    {
+        std::string error;
+        pid_t pid = StartProgram({"swaybg", "-o", "*", "-i", absolutePath, "-m", "fill"}, error);
+        if (pid < 0)
+            return Fail("cannot start " + error, "swaybg lässt sich nicht starten: " + error);
+
+        // swaybg gives no sign of being ready. One that cannot reach the compositor (or lacks
+        // layer-shell) ends at once, so a short wait tells a working one from a failed one.
+        const auto deadline = std::chrono::steady_clock::now() + kSettleTime;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            int status = 0;
+            if (ReapIfExited(pid, status))
+            {
+                return Fail(
+                    WIFEXITED(status)
+                        ? "ended at once with status " + std::to_string(WEXITSTATUS(status))
+                        : "ended at once by a signal",
+                    "swaybg endete sofort (kein Wayland-Compositor mit Hintergrundebene?).");
+            }
+            std::this_thread::sleep_for(kPollStep);
+        }
+        // Only now that the new picture is up, end the instances that drew the old one.
+        for (int old : m_previous)
+        {
+            if (old != pid)
+                kill(old, SIGTERM);
+        }
+        return WallpaperResult::Success();
+    }
+
+  private:
+    static WallpaperResult Fail(const std::string& why, std::string reason)
+    {
+        return WallpaperResult::Failure(0, "swaybg " + why, std::move(reason));
+    }
+
+    std::vector<int> m_previous;
+};
+} // namespace
+
+std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids)
+{
+    return std::make_unique<SwaybgBackend>(std::move(previousPids));
+}
