@@ -38,6 +38,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "small desktop wallpaper changer\n Zelk lists the JPEG and BMP pictures of a folder and makes one of them the\n desktop wallpaper: at random, the next or the previous one, on a timer, once at\n start or for one picked file. It sets the picture with the running desktop's own\n mechanism, or on the X root window.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # library dependencies computed from the binary
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wx3.2-i18n) # the toolkit's own texts in German
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -8,11 +8,12 @@
 set -euo pipefail
 layer=${1:-run}
 
-# To build and run the program (the font is the one the window's layout is measured with).
+# To build and run the program (the font is the one the window's layout is measured with;
+# wx3.2-i18n gives the toolkit's own texts in German).
 run_packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libx11-dev libxrandr-dev libjpeg62-turbo-dev
-    libwayland-dev libdbusmenu-glib-dev fonts-dejavu-core
+    libwayland-dev libdbusmenu-glib-dev fonts-dejavu-core wx3.2-i18n
 )
 # The demo: a virtual X server, pictures made and the screen read back, the window found.
 demo_packages=(
@@ -25,6 +26,8 @@ test_packages=(
     trayer openbox python3 procps util-linux
     dbus dbus-x11
     xclip # a field's text read back through the X selection
+    at-spi2-core python3-pyatspi # the windows read as a screen reader reads them
+    fonts-cantarell fonts-noto-core # GNOME's and KDE's default fonts
     xfce4-panel sway waybar grim plasma-workspace plasma-desktop # hosts of the tray icon
 )
 # Desktop services the wallpaper backends talk to in the tests.

@@ -2,6 +2,7 @@
 #include "core/app/message_box.h"
 #include "core/app/quit_signals.h"
 #include "core/app/toolkit_loader.h"
+#include "core/app/usage_request.h"
 #include "core/app/windowless_exit_switch.h"
 
 #include <optional>
@@ -21,7 +22,13 @@ int main(int argc, char** argv)
 
     const std::optional<int> exitSwitchStatus = RunExitSwitchWithoutToolkit(arguments);
     if (!exitSwitchStatus)
+    {
+        // A usage text with no display to show its box on goes to the terminal; the toolkit
+        // would only say that it cannot start.
+        if (const std::optional<int> usageStatus = PrintUsageWhereNoBoxCanOpen(arguments))
+            return *usageStatus;
         return RunWithToolkit(arguments); // a window, or -e with a box before its change
+    }
     if (HasKeptMessageBoxes())
     {
         // The change's boxes: now the toolkit's part is loaded to show them. Those it could

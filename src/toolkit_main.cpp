@@ -23,6 +23,8 @@ wxAppConsole* CreateApp()
 extern "C" int ZelkRunWithToolkit(int argc, wchar_t** argv)
 {
     SwitchOffToolkitOpenGl();
+    // From its first message on (the toolkit's own "cannot start" included).
+    UseGermanToolkitTexts();
     wxApp::SetInitializerFunction(CreateApp);
     return wxEntry(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "core/app/quit_signals.h"
 #include "core/app/settings.h"
 #include "core/app/start_up.h"
+#include "core/app/toolkit_texts.h"
 #include "core/engine/countdown.h"
 #include "core/engine/number_text.h"
 #include "core/engine/picture_choice.h"
@@ -51,6 +52,9 @@ ZELK_SEAM int RunExitSwitch();
 ZELK_SEAM void EndRun();
 ZELK_SEAM void TakeCommandLineValues();
 ZELK_SEAM bool ChangeAtStartWanted();
+
+// The toolkit's own texts in German (toolkit_texts.h).
+ZELK_SEAM bool UseGermanToolkitTexts();
 
 // The change operation and the view it reports to (change_wallpaper.h, program_view.h).
 ZELK_SEAM void ChangeWallpaper(int number, wxString fileName);

@@ -3,6 +3,7 @@
 #include "core/toolkit_seam.h"
 #include "gui/quit.h"
 #include "gui/toolkit_environment.h"
+#include "gui/usage_box_text.h"
 
 #include <gtk/gtk.h>
 #include <wx/msgdlg.h>
@@ -47,7 +48,7 @@ void UseToolkitMessageBoxes()
 void UsageMessageOutput::Output(const wxString& text)
 {
     if (DisplayCanShowBoxes())
-        wxMessageOutputMessageBox().Output(text);
+        wxMessageOutputMessageBox().Output(UsageTextForBox(text));
     else
         wxMessageOutputStderr().Output(text);
 }

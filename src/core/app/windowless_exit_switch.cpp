@@ -4,6 +4,7 @@
 #include "core/app/globals.h"
 #include "core/app/message_box.h"
 #include "core/app/start_up.h"
+#include "core/app/toolkit_texts.h"
 #include "core/engine/native_path.h"
 #include "core/platform/system/box_session.h"
 
@@ -99,7 +100,10 @@ std::optional<int> RunExitSwitchWithoutToolkit(CommandLineArguments& arguments)
     ConsoleAppScope console;
     std::optional<PrintedBoxesScope> printed;
     if (printBoxes)
+    {
+        UseGermanToolkitTexts(); // the parser's usage text and complaints
         printed.emplace();
+    }
     BeginRun();
     Options.SetCmdLine(arguments.Count(), arguments.Values());
     Options.Parse(printBoxes);
