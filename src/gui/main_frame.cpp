@@ -2,6 +2,8 @@
 
 #include "core/toolkit_seam.h"
 #include "gui/about_dialog.h"
+#include "gui/accessible_status_bar.h"
+#include "gui/accessible_text.h"
 #include "gui/compact_style.h"
 #include "gui/folder_choice.h"
 #include "gui/main_layout.h"
@@ -137,7 +139,7 @@ void MyFrame::CreateMenus()
 
 void MyFrame::CreateStatusLine()
 {
-    StatusBar = new wxStatusBar(this, wxID_ANY, 0);
+    StatusBar = new AccessibleStatusBar(this);
     StatusBar->SetFieldsCount(3);
     const int widths[3] = {-2, -1, 40}; // the countdown field grows to fit when arranged
     StatusBar->SetStatusWidths(3, widths);
@@ -163,12 +165,14 @@ void MyFrame::CreateControls()
 
     m_hoursSpin = new NumberSpinCtrl(this, wxID_ANY, wxT("0"), at, natural, wxSP_VERTICAL, 0, 5, 0);
     m_hoursSpin->SetToolTip(L"Setzt die Stunden für den Timer");
+    SetAccessibleName(m_hoursSpin, L"Stunden für den Timer");
 
     c.hoursLabel = new wxStaticText(this, wxID_ANY, wxT("Stunde(n)"), at, natural, 0);
 
     m_minutesSpin = new NumberSpinCtrl(this, wxID_ANY, wxT("0"), at, natural,
                                        wxSP_VERTICAL | wxSP_WRAP, 0, 59, 0);
     m_minutesSpin->SetToolTip(L"Setzt die Minuten für den Timer");
+    SetAccessibleName(m_minutesSpin, L"Minuten für den Timer");
 
     c.minutesLabel = new wxStaticText(this, wxID_ANY, wxT("Minute(n)  wechseln"), at, natural, 0);
 
@@ -179,6 +183,7 @@ void MyFrame::CreateControls()
 
     m_gauge = new wxGauge(this, wxID_ANY, 100, at, natural, wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_gauge->SetToolTip(L"Zeigt an wann das nächste mal das Bild gewechselt wird");
+    SetAccessibleName(m_gauge, L"Zeit bis zum nächsten Bildwechsel");
 
     c.refreshButton =
         new wxButton(this, ID_Refresh, wxT("Aktualisieren"), at, natural, kButtonStyle);
@@ -190,6 +195,7 @@ void MyFrame::CreateControls()
 
     c.trayButton = new wxButton(this, ID_MinimizeToTray, wxT("V\nv\n."), at, natural, kButtonStyle);
     c.trayButton->SetToolTip(wxT("Minimiert das Programm in den Tray"));
+    SetAccessibleName(c.trayButton, L"In den Tray minimieren");
 
     c.folderButton =
         new wxButton(this, ID_ChooseFolder, L"Verzeichnis wählen", at, natural, kButtonStyle);
@@ -200,9 +206,11 @@ void MyFrame::CreateControls()
 
     c.previousButton = new wxButton(this, ID_PreviousPicture, wxT("<<"), at, natural, kButtonStyle);
     c.previousButton->SetToolTip(L"Geht ein Bild zurück");
+    SetAccessibleName(c.previousButton, L"Ein Bild zurück");
 
     c.nextButton = new wxButton(this, ID_NextPicture, wxT(">>"), at, natural, kButtonStyle);
     c.nextButton->SetToolTip(wxT("Geht ein Bild vor"));
+    SetAccessibleName(c.nextButton, L"Ein Bild vor");
 
     ArrangeControls(c);
 }

@@ -1,0 +1,90 @@
+# Helpers for the tests that read the program's windows through the accessibility bus (AT-SPI)
+# as a screen reader does. Sourced after lib.sh and desktop_session.sh: the accessibility bus
+# is a service of the test's own session bus and ends with it.
+# shellcheck shell=bash
+
+[ -x /usr/libexec/at-spi-bus-launcher ] ||
+    fail "at-spi2-core is not installed (scripts/setup.sh test)"
+# Debian's Python, which has pyatspi; a python3 earlier on PATH may not.
+ATSPI_READ=(/usr/bin/python3 -I "$E2E_DIR/atspi_read.py")
+"${ATSPI_READ[0]}" -c 'import pyatspi' 2>/dev/null ||
+    fail "python3-pyatspi is not installed (scripts/setup.sh test)"
+
+# atspi COMMAND APP: atspi_read.py's answer (see there).
+atspi() { "${ATSPI_READ[@]}" "$@"; }
+
+# start_accessible_zelk ARGS...: start_zelk with GTK's accessibility bridge on, for this
+# program only (every other GTK start in the tests keeps it off).
+start_accessible_zelk()
+{
+    unset NO_AT_BRIDGE
+    start_zelk "$@"
+    export NO_AT_BRIDGE=1
+}
+
+# wait_accessible_tree [APP]: waits until the application shows a window on the bus.
+wait_accessible_tree()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until atspi tree "${1:-zelk}" 2>/dev/null | grep -q '^1|frame|.*|showing'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program's window is not on the accessibility bus"
+        sleep 0.2
+    done
+}
+
+# wait_focus ROLE|NAME: waits (bounded) until that object has the focus; prints the focused
+# object either way, for the caller to judge.
+wait_focus()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) focus
+    while :; do
+        focus=$(atspi focused zelk || true)
+        [ "$focus" != "$1" ] || break
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.2
+    done
+    echo "$focus"
+}
+
+# accessible_names ROLE: the names of the objects of that role, one a line.
+accessible_names() { atspi tree zelk | awk -F'|' -v role="$1" '$2 == role {print $3}'; }
+
+# wait_status_bar PATTERN: waits until the status bar's name matches the extended regex.
+wait_status_bar()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) name
+    while :; do
+        name=$(accessible_names "status bar")
+        ! grep -Eq -- "$1" <<<"$name" || return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "the status bar reads \"$name\", expected /$1/"
+        sleep 0.2
+    done
+}
+
+# wait_accessible_label PATTERN: waits for a label whose name (line breaks as \n) matches the
+# extended regex; prints its name.
+wait_accessible_label()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) label
+    while :; do
+        label=$(accessible_names label | grep -E -- "$1" | head -n 1 || true)
+        [ -z "$label" ] || break
+        [ "$SECONDS" -lt "$deadline" ] || fail "no label /$1/ on the accessibility bus"
+        sleep 0.2
+    done
+    echo "$label"
+}
+
+# wait_other_window TITLE WINDOW: waits for a visible window titled TITLE that is not WINDOW
+# (a box with the main window's caption); prints its id.
+wait_other_window()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) found
+    while :; do
+        found=$(windows_titled "$1" | grep -vx "$2" | head -n 1 || true)
+        [ -z "$found" ] || break
+        [ "$SECONDS" -lt "$deadline" ] || fail "no second window titled \"$1\""
+        sleep 0.1
+    done
+    echo "$found"
+}
