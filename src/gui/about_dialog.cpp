@@ -1,9 +1,10 @@
 #include "gui/about_dialog.h"
 
 #include "core/toolkit_seam.h"
+#include "gui/about_layout.h"
 #include "gui/program_icon.h"
 
-#include <algorithm>
+#include <utility>
 #include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -19,10 +20,6 @@
 
 namespace
 {
-// Every position below is derived from one content width of 465 pixels: the heading and the
-// stamp take half of it each, the logo sits at that half minus 54, the text pages are 20 wider.
-constexpr int kLogoSize = 128;
-
 wxString VersionText()
 {
     return NumberToString(ZELK_VERSION_MAJOR) + "." + NumberToString(ZELK_VERSION_MINOR) + "." +
@@ -57,38 +54,46 @@ wxPanel* NewPage(wxNotebook* notebook, long style)
     return page;
 }
 
-// The design's credits box holds ten lines of Windows' small font; GTK's lines are taller.
-// Returns how much taller the box must be than the design's 140 pixels; the link, the logo and
-// the dialog move down or grow by the same amount, so that all ten lines show.
-int ExtraCreditsHeight(wxWindow* page)
+// Creates the page's controls in the design's order, measures what their texts need in the
+// font they got, and places them (about_layout.h).
+AboutLayout AddInfoControls(wxPanel* page, const wxString& version, const wxString& stamp,
+                            const wxBitmap& logo)
 {
-    constexpr int kCreditsLines = 10;
-    constexpr int kDesignHeight = 140;
-    const int needed = page->GetTextExtent(CreditsText()).y;
-    return std::max(0, std::max(needed, kCreditsLines * page->GetCharHeight()) - kDesignHeight);
+    auto* heading = new wxStaticText(page, -1, "Z  E  L  K :: " + version, wxPoint(10, 10),
+                                     wxSize(232, 18), 0, "staticText");
+    auto* stampText = new wxStaticText(page, -1, stamp, wxPoint(232, 10), wxSize(232, 18),
+                                       wxALIGN_RIGHT, "staticText");
+    auto* line =
+        new wxStaticLine(page, -1, wxPoint(10, 30), wxSize(465, 2), wxLI_HORIZONTAL, "staticLine");
+    auto* credits = new wxStaticText(page, -1, CreditsText(), wxPoint(10, 38), wxSize(465, 140), 0,
+                                     "staticText");
+    auto* link = new wxHyperlinkCtrl(page, -1, "Homepage", kHomepageUrl, wxPoint(10, 180),
+                                     wxSize(465, 18), wxHL_DEFAULT_STYLE, "hyperlink");
+    auto* picture = new wxStaticBitmap(page, -1, logo, wxPoint(178, 205),
+                                       wxSize(kAboutLogoSize, kAboutLogoSize), 0, "staticBitmap");
+
+    AboutTextNeeds needs;
+    needs.heading = heading->GetBestSize();
+    needs.stamp = stampText->GetBestSize();
+    // Unwrapped: the widest line and all ten lines' height, however tall the font's lines are.
+    needs.credits = credits->GetBestSize();
+    needs.credits.IncTo(wxSize(0, 10 * credits->GetCharHeight()));
+    needs.link = link->GetBestSize();
+    const AboutLayout l = ComputeAboutLayout(needs);
+    const std::pair<wxWindow*, AboutBox> boxes[] = {
+        {heading, l.heading}, {stampText, l.stamp}, {line, l.line},
+        {credits, l.credits}, {link, l.link},       {picture, l.logo},
+    };
+    for (const auto& [window, box] : boxes)
+        window->SetSize(wxRect(box.pos, box.size));
+    return l;
 }
 
-void AddInfoControls(wxPanel* page, const wxString& version, const wxString& stamp,
-                     const wxBitmap& logo, int extra)
-{
-    new wxStaticText(page, -1, "Z  E  L  K :: " + version, wxPoint(10, 10), wxSize(232, 18), 0,
-                     "staticText");
-    new wxStaticText(page, -1, stamp, wxPoint(232, 10), wxSize(232, 18), wxALIGN_RIGHT,
-                     "staticText");
-    new wxStaticLine(page, -1, wxPoint(10, 30), wxSize(465, 2), wxLI_HORIZONTAL, "staticLine");
-    new wxStaticText(page, -1, CreditsText(), wxPoint(10, 38), wxSize(465, 140 + extra), 0,
-                     "staticText");
-    new wxHyperlinkCtrl(page, -1, "Homepage", kHomepageUrl, wxPoint(10, 180 + extra),
-                        wxSize(465, 18), wxHL_DEFAULT_STYLE, "hyperlink");
-    new wxStaticBitmap(page, -1, logo, wxPoint(178, 205 + extra), wxSize(kLogoSize, kLogoSize), 0,
-                       "staticBitmap");
-}
-
-wxPanel* NewTextPage(wxNotebook* notebook, const wxString& fileName, int extra)
+wxPanel* NewTextPage(wxNotebook* notebook, const wxString& fileName, wxSize size)
 {
     wxPanel* page = NewPage(notebook, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* text =
-        new wxTextCtrl(page, wxNewId(), "", wxPoint(0, 0), wxSize(485, 347 + extra),
+        new wxTextCtrl(page, wxNewId(), "", wxPoint(0, 0), size,
                        wxTE_RICH2 | wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
     FillTextPage(*text, fileName);
     return page;
@@ -133,21 +138,30 @@ void ShowAboutDialog()
     notebook->SetSize(wxRect(wxPoint(0, 0), dlg.GetClientSize()));
 
     wxPanel* info = NewPage(notebook, wxSTATIC_BORDER);
-    const int extra = ExtraCreditsHeight(info);
-    if (extra > 0)
+    const wxBitmap logo = ProgramBitmap(kAboutLogoSize);
+    const AboutLayout layout = AddInfoControls(info, version, stamp, logo);
+    if (layout.dialog != dlg.GetSize())
     {
-        dlg.SetSize(wxSize(500, 400 + extra));
+        dlg.SetSize(layout.dialog);
         notebook->SetSize(wxRect(wxPoint(0, 0), dlg.GetClientSize()));
     }
-    const wxBitmap logo = ProgramBitmap(kLogoSize);
-    AddInfoControls(info, version, stamp, logo, extra);
 
-    wxPanel* readme = NewTextPage(notebook, "readme.txt", extra);
-    wxPanel* changes = NewTextPage(notebook, "changelog.txt", extra);
+    wxPanel* readme = NewTextPage(notebook, "readme.txt", layout.textPage);
+    wxPanel* changes = NewTextPage(notebook, "changelog.txt", layout.textPage);
 
     notebook->AddPage(info, "Info", true);
     notebook->AddPage(readme, "Readme", false);
     notebook->AddPage(changes, "Version", false);
 
+    // Without buttons the toolkit leaves Escape alone; a person on the keyboard closes the
+    // dialog with it as with any other.
+    dlg.Bind(wxEVT_CHAR_HOOK,
+             [&dlg](wxKeyEvent& key)
+             {
+                 if (key.GetKeyCode() == WXK_ESCAPE)
+                     dlg.EndModal(wxID_CANCEL);
+                 else
+                     key.Skip();
+             });
     dlg.ShowModal();
 }

@@ -1,0 +1,42 @@
+#include "gui/about_layout.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kDesignContentWidth = 465;
+constexpr int kDesignRowHeight = 18;
+constexpr int kDesignCreditsHeight = 140;
+constexpr int kMargin = 10;
+// GTK wraps a label a pixel or two before the width its text measures; this keeps a line that
+// only just fits on one line.
+constexpr int kWrapSlack = 4;
+} // namespace
+
+AboutLayout ComputeAboutLayout(const AboutTextNeeds& needs)
+{
+    const int width = std::max({kDesignContentWidth, 2 * std::max(needs.heading.x, needs.stamp.x),
+                                needs.credits.x + kWrapSlack, needs.link.x});
+    const int row = std::max({kDesignRowHeight, needs.heading.y, needs.stamp.y, needs.link.y});
+    const int creditsHeight = std::max(kDesignCreditsHeight, needs.credits.y);
+
+    AboutLayout l;
+    // Design: heading and stamp at y 10, the line at 30, the credits at 38, the link at 180, the
+    // logo at 205; each gap kept, each row as tall as its text.
+    int y = 10;
+    l.heading = {{kMargin, y}, {width / 2, row}};
+    l.stamp = {{width / 2, y}, {width / 2, row}};
+    y += row + 2;
+    l.line = {{kMargin, y}, {width, 2}};
+    y += 2 + 6;
+    l.credits = {{kMargin, y}, {width, creditsHeight}};
+    y += creditsHeight + 2;
+    l.link = {{kMargin, y}, {width, row}};
+    y += row + 7;
+    l.logo = {{width / 2 - 54, y}, {kAboutLogoSize, kAboutLogoSize}};
+
+    const wxSize grown(width - kDesignContentWidth, y - 205);
+    l.dialog = wxSize(500, 400) + grown;
+    l.textPage = wxSize(kDesignContentWidth + 20, 347) + grown;
+    return l;
+}
