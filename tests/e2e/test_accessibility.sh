@@ -79,7 +79,9 @@ press_keys "$frame" alt+x
 wait_zelk_exit
 expect_exit_code 0 "Alt+X"
 
-# Again, for the keyboard alone: each start may run for a limited time only.
+# Again, for the keyboard alone: each start may run for a limited time only. Its working folder
+# holds neither readme.txt nor changelog.txt for the About dialog.
+cd "$TEST_ROOT"
 start_accessible_zelk -f "$pictures"
 frame=$(wait_window Zelk)
 wait_accessible_tree
@@ -117,9 +119,16 @@ note "the box reads: ${usage:0:60}..."
 press_keys "$box" Return
 wait_gone "$box" || fail "Return did not close the usage box"
 
-note "keyboard only: A opens the About dialog, Escape closes it"
+note "keyboard only: A opens the About dialog; the toolkit's message on the missing files, in German"
 press_keys "$frame" a
 info=$(wait_window Info)
+complaint=$(wait_window "Zelk Fehler")
+message=$(wait_accessible_label 'txt“ nicht öffnen')
+[[ $message =~ ^Kann\ Datei\ „$TEST_ROOT/(readme|changelog)\.txt“\ nicht\ öffnen\ \(Fehler\ 2: ]] ||
+    fail "the toolkit's message about the missing file reads \"$message\""
+press_keys "$complaint" Return
+wait_gone "$complaint" || fail "Return did not close the toolkit's message"
+note "keyboard only: Escape closes the About dialog"
 press_keys "$info" Escape
 wait_gone "$info" || fail "Escape did not close the About dialog"
 
