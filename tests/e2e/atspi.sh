@@ -10,6 +10,11 @@ ATSPI_READ=(/usr/bin/python3 -I "$E2E_DIR/atspi_read.py")
 "${ATSPI_READ[0]}" -c 'import pyatspi' 2>/dev/null ||
     fail "python3-pyatspi is not installed (scripts/setup.sh test)"
 
+# A start with the bridge on waits for the accessibility bus, which the first start launches
+# (its bus and its registry): slower than a plain start on a loaded machine.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+readonly ACCESSIBLE_START_LIMIT=30
+
 # atspi COMMAND APP: atspi_read.py's answer (see there).
 atspi() { "${ATSPI_READ[@]}" "$@"; }
 

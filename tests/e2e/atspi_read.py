@@ -7,6 +7,8 @@
                               DEPTH|ROLE|NAME|DESCRIPTION|STATES|X,Y,W,H
                               (name and description with line breaks as "\\n")
   atspi_read.py focused APP   ROLE|NAME of the object that has the keyboard focus
+  atspi_read.py tabs APP N    presses Tab N times (xdotool, into the active window) and prints
+                              the focused object's ROLE|NAME after each, once the focus moved
   atspi_read.py cut APP       one line per showing text that is not all on screen: a character
                               that lies outside its own object or outside its window, or a line
                               its object cannot show ("ROLE|NAME|what"); nothing when every
@@ -15,7 +17,9 @@
 Exits 2 when no application of that name is on the bus.
 """
 
+import subprocess
 import sys
+import time
 
 import pyatspi
 
@@ -34,6 +38,24 @@ def walk(obj, depth=0):
         child = obj.getChildAtIndex(i)
         if child is not None:
             yield from walk(child, depth + 1)
+
+
+def focused(app):
+    """The focused object; only what shows is searched (a closed menu holds many items)."""
+    def search(obj):
+        state = obj.getState()
+        if state.contains(pyatspi.STATE_FOCUSED):
+            return obj
+        if obj.getRole() != pyatspi.ROLE_APPLICATION and not state.contains(pyatspi.STATE_SHOWING):
+            return None
+        for i in range(obj.childCount):
+            child = obj.getChildAtIndex(i)
+            found = search(child) if child is not None else None
+            if found is not None:
+                return found
+        return None
+    found = search(app)
+    return "%s|%s" % (found.getRoleName(), flat(found.name)) if found is not None else ""
 
 
 def flat(text):
@@ -93,7 +115,7 @@ def text_cuts(obj, window_box):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     command, name = sys.argv[1], sys.argv[2]
     app = find_app(name)
@@ -106,10 +128,18 @@ def main():
                                          flat(obj.description), states(obj),
                                          "%d,%d,%d,%d" % box if box else ""))
     elif command == "focused":
-        for obj, _ in walk(app):
-            if obj.getState().contains(pyatspi.STATE_FOCUSED):
-                print("%s|%s" % (obj.getRoleName(), flat(obj.name)))
-                return
+        print(focused(app))
+    elif command == "tabs":
+        for _ in range(int(sys.argv[3])):
+            before = focused(app)
+            subprocess.run(["xdotool", "key", "Tab"], check=True)
+            deadline = time.monotonic() + 5
+            now = focused(app)
+            # On its way the focus may rest nowhere for a moment.
+            while now in (before, "") and time.monotonic() < deadline:
+                time.sleep(0.1)
+                now = focused(app)
+            print(now, flush=True)
     elif command == "cut":
         window_box = None
         for obj, depth in walk(app):

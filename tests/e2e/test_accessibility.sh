@@ -18,7 +18,7 @@ for colour in red green blue; do
 done
 
 start_accessible_zelk -f "$pictures"
-frame=$(wait_window Zelk)
+frame=$(wait_window Zelk "$ACCESSIBLE_START_LIMIT")
 wait_accessible_tree
 tree=$(atspi tree zelk)
 
@@ -69,11 +69,12 @@ done
 focus=$(atspi focused zelk)
 [ "$focus" = "${expected_focus[0]}" ] || fail "at the start the focus is on \"$focus\""
 activate_window "$frame"
-for step in "${expected_focus[@]:1}"; do
-    xdotool key Tab
-    focus=$(wait_focus "$step")
-    [ "$focus" = "$step" ] || fail "Tab went to \"$focus\", expected \"$step\""
-done
+steps=$(atspi tabs zelk $((${#expected_focus[@]} - 1)))
+[ "$steps" = "$(printf '%s\n' "${expected_focus[@]:1}")" ] ||
+    fail "Tab went through:
+$steps
+expected:
+$(printf '%s\n' "${expected_focus[@]:1}")"
 
 press_keys "$frame" alt+x
 wait_zelk_exit
@@ -83,7 +84,7 @@ expect_exit_code 0 "Alt+X"
 # holds neither readme.txt nor changelog.txt for the About dialog.
 cd "$TEST_ROOT"
 start_accessible_zelk -f "$pictures"
-frame=$(wait_window Zelk)
+frame=$(wait_window Zelk "$ACCESSIBLE_START_LIMIT")
 wait_accessible_tree
 
 note "keyboard only: a minute in the minutes field, the timer started with the space bar"
@@ -104,6 +105,14 @@ press_keys "$frame" space
 title=$(wait_title "$frame" '^Zelk << .* >>$')
 note "changed to $title"
 wait_status_bar '^Bild [1-3]/3, nächster Wechsel in [0-9]+:[0-5][0-9]$'
+
+press_keys "$frame" alt+x
+wait_zelk_exit
+expect_exit_code 0 "Alt+X"
+
+start_accessible_zelk -f "$pictures"
+frame=$(wait_window Zelk "$ACCESSIBLE_START_LIMIT")
+wait_accessible_tree
 
 note "keyboard only: Alt+H, H opens the usage box, in German, its descriptions lined up"
 before=$(program_windows)

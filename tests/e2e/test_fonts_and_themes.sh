@@ -76,7 +76,7 @@ for entry in "${cases[@]}"; do
     unset GDK_SCALE GTK_THEME
     [ -z "$environment" ] || export "${environment?}"
     start_accessible_zelk -f "$pictures" -t 300
-    frame=$(wait_window Zelk)
+    frame=$(wait_window Zelk "$ACCESSIBLE_START_LIMIT")
     wait_accessible_tree
     wait_status_bar 'Wechsel in'
     expect_all_text_shown "$what, the main window"

@@ -31,6 +31,7 @@ struct ControlSeen
     wxPoint position;
     wxSize size;
     long style = 0;
+    wxSize best; // what its content needs in its font
 };
 
 struct TextPageSeen
@@ -111,7 +112,8 @@ class AboutInspector : public wxModalDialogHook
         for (wxWindow* child : notebook->GetPage(0)->GetChildren())
         {
             seen.infoControls.push_back({KindOf(child), child->GetName(), child->GetPosition(),
-                                         child->GetSize(), child->GetWindowStyleFlag()});
+                                         child->GetSize(), child->GetWindowStyleFlag(),
+                                         child->GetBestSize()});
             if (auto* link = wxDynamicCast(child, wxHyperlinkCtrl))
             {
                 seen.linkLabel = link->GetLabel();
@@ -225,18 +227,23 @@ TEST_F(AboutDialogTest, InfoPageHoldsItsControlsInOrderAtTheirPlaces)
 {
     const AboutSeen seen = OpenAbout();
     ASSERT_EQ(6u, seen.infoControls.size());
-    // The credits box keeps the design's 140 pixels where ten lines fit in it and grows where
-    // the font's lines are taller; the link and the logo move down by the same amount.
-    const int extra = seen.infoControls[3].size.y - 140;
-    EXPECT_GE(extra, 0);
-    EXPECT_GE(seen.infoControls[3].size.y, seen.creditsNeeded) << "the last lines are cut off";
+    // The design's places (a content width of 465, rows of 18 pixels, the credits in 140) where
+    // the font's texts fit in them; a row or the content grows where its text needs more, and
+    // everything below moves with it.
+    const int width = seen.infoControls[3].size.x;
+    const int row = seen.infoControls[0].size.y;
+    const int credits = seen.infoControls[3].size.y;
+    EXPECT_GE(width, 465);
+    EXPECT_GE(row, 18);
+    EXPECT_GE(credits, 140);
+    EXPECT_GE(credits, seen.creditsNeeded) << "the last lines are cut off";
     const ControlSeen want[] = {
-        {"text", "staticText", {10, 10}, {232, 18}, 0},
-        {"text", "staticText", {232, 10}, {232, 18}, wxALIGN_RIGHT},
-        {"line", "staticLine", {10, 30}, {465, 2}, wxLI_HORIZONTAL},
-        {"text", "staticText", {10, 38}, {465, 140 + extra}, 0},
-        {"hyperlink", "hyperlink", {10, 180 + extra}, {465, 18}, wxHL_DEFAULT_STYLE},
-        {"bitmap", "staticBitmap", {178, 205 + extra}, {128, 128}, 0},
+        {"text", "staticText", {10, 10}, {width / 2, row}, 0, {}},
+        {"text", "staticText", {width / 2, 10}, {width / 2, row}, wxALIGN_RIGHT, {}},
+        {"line", "staticLine", {10, 12 + row}, {width, 2}, wxLI_HORIZONTAL, {}},
+        {"text", "staticText", {10, 20 + row}, {width, credits}, 0, {}},
+        {"hyperlink", "hyperlink", {10, 22 + row + credits}, {width, row}, wxHL_DEFAULT_STYLE, {}},
+        {"bitmap", "staticBitmap", {width / 2 - 54, 29 + 2 * row + credits}, {128, 128}, 0, {}},
     };
     for (size_t i = 0; i < std::size(want); ++i)
     {
@@ -248,6 +255,9 @@ TEST_F(AboutDialogTest, InfoPageHoldsItsControlsInOrderAtTheirPlaces)
         EXPECT_EQ(want[i].size, got.size);
         // wx adds style bits of its own (e.g. wxFULL_REPAINT_ON_RESIZE); the given ones stay.
         EXPECT_EQ(want[i].style, got.style & want[i].style);
+        // Every text fits its box unwrapped.
+        EXPECT_LE(got.best.x, got.size.x);
+        EXPECT_LE(got.best.y, got.size.y);
     }
 }
 
