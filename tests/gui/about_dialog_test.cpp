@@ -335,11 +335,12 @@ TEST_F(AboutDialogTest, TextPagesAreReadOnlyAndStartAtTheTop)
     const AboutSeen seen = OpenAbout();
     ASSERT_EQ(2u, seen.textPages.size());
     ASSERT_EQ(6u, seen.infoControls.size());
-    const int extra = seen.infoControls[3].size.y - 140; // the pages grow with the credits
+    // The pages grow as much as the Info page's content: its width, and the logo's drop.
+    const wxSize grown(seen.infoControls[3].size.x - 465, seen.infoControls[5].position.y - 205);
     for (const TextPageSeen& page : seen.textPages)
     {
         EXPECT_EQ("text", page.name);
-        EXPECT_EQ(wxSize(485, 347 + extra), page.size);
+        EXPECT_EQ(wxSize(485, 347) + grown, page.size);
         EXPECT_FALSE(page.editable);
         EXPECT_EQ(0, page.insertionPoint);
         EXPECT_TRUE(page.value.StartsWith("Zeile 0\nZeile 1\n"));
