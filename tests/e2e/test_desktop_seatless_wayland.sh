@@ -62,8 +62,8 @@ cases=(
     "-e -l -f $broken|1|$broken/broken.jpg|the box \"Fehler Nummer: 0\" says:|  Es ist ein Fehler aufgetreten:"
     "-e -l -f $empty|1|the box \"oO\" says:|  Keine Bilder Vorhanden!"
     "-e -l -f $TEST_ROOT/nonexistent|1|  Der angegebene Ordner existiert nicht!|  Keine Bilder Vorhanden!"
-    "-e -l -f $empty -q|1|Unknown option 'q'|  Keine Bilder Vorhanden!"
-    "-e -q|0|Unknown option 'q'"
+    "-e -l -f $empty -q|1|Unbekannte Option „q“|  Keine Bilder Vorhanden!"
+    "-e -q|0|Unbekannte Option „q“"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r arguments code lines <<<"$case"
@@ -96,7 +96,7 @@ expect_exit_code 1 "zelk -e -l with GDK_BACKEND=x11"
 # arguments | the line standard error must hold
 window_cases=(
     "-l -f $empty|  Keine Bilder Vorhanden!"
-    "-q|Unknown option 'q'"
+    "-q|Unbekannte Option „q“"
 )
 for case in "${window_cases[@]}"; do
     IFS='|' read -r arguments line <<<"$case"

@@ -21,7 +21,7 @@ exported=$(nm -D --defined-only "$ZELK_BIN" | awk '$2 ~ /^[BDRT]$/ && $3 !~ /@/ 
     sort -u)
 extra=$(comm -13 <(echo "$declared") <(echo "$exported"))
 [ -z "$extra" ] || fail "the program exports names the seam does not declare: $extra"
-needed=$(nm -D --undefined-only "$module" | awk '$1 == "U" && $2 !~ /@/ {print $2}' | c++filt | sed -E 's/\(.*//' | grep -v -E '^(g|gtk|gdk|pango|cairo|dbusmenu)_' | sort -u)
+needed=$(nm -D --undefined-only "$module" | awk '$1 == "U" && $2 !~ /@/ {print $2}' | c++filt | sed -E 's/\(.*//' | grep -v -E '^(g|gtk|gdk|atk|pango|cairo|dbusmenu)_' | sort -u)
 missing=$(comm -23 <(echo "$needed") <(echo "$declared"))
 [ -z "$missing" ] || fail "the window part needs names the seam does not declare: $missing"
 unexported=$(comm -23 <(echo "$declared" | grep -v -x ZelkRunWithToolkit) <(echo "$exported"))
@@ -57,8 +57,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$ZELK_BIN" -e 2>"$TEST_ROOT/stderr
 no_display_cases=(
     "-e -l -f $empty|1|the box \"oO\" says:|  Keine Bilder Vorhanden!"
     "-e -l -f $TEST_ROOT/nonexistent|1|  Der angegebene Ordner existiert nicht!|  Keine Bilder Vorhanden!"
-    "-e -q|0|Unknown option 'q'"
-    "-e -l -f $pictures -q|1|Unknown option 'q'|the box \"Fehler Nummer: 0\" says:"
+    "-e -q|0|Unbekannte Option „q“"
+    "-e -l -f $pictures -q|1|Unbekannte Option „q“|the box \"Fehler Nummer: 0\" says:"
 )
 for case in "${no_display_cases[@]}"; do
     IFS='|' read -r arguments code lines <<<"$case"

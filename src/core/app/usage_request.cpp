@@ -60,6 +60,10 @@ std::optional<int> PrintUsageWhereNoBoxCanOpen(CommandLineArguments& arguments)
     const UsageRequest request = JudgeCommandLine(arguments.Count(), arguments.Values());
     if (request == UsageRequest::None || SessionCanShowBoxes())
         return std::nullopt;
+    // A display without input still shows the window; the toolkit writes the usage text to
+    // standard error then, and the start goes on.
+    if (SessionReachesADisplay())
+        return std::nullopt;
     UseGermanToolkitTexts();
     // The same parser as the box's: the six options, without -h.
     wxCmdLineParser parser(arguments.Count(), arguments.Values());

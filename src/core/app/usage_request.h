@@ -20,9 +20,9 @@ UsageRequest JudgeCommandLine(int argc, wchar_t** argv);
 /// for a mistake on the command line (as the shell's own commands do).
 int UsageExitStatus(UsageRequest request);
 
-/// Where no box can open (no display, or one without input) and the command line asks for the
-/// usage text, writes it to the terminal in German instead of the box: for help to standard
-/// output, for a mistake with the parser's complaint to standard error. Returns the exit status
-/// then, and nothing (having printed nothing) when the toolkit is to show the box or no usage
-/// text is due. Asks about the displays only when a usage text is due.
+/// Where no display can be reached at all (no window, so no box either) and the command line
+/// asks for the usage text, writes it to the terminal in German instead of the box: for help to
+/// standard output, for a mistake with the parser's complaint to standard error. Returns the exit
+/// status then, and nothing (having printed nothing) when the toolkit is to show the box or no
+/// usage text is due. Asks about the displays only when a usage text is due.
 std::optional<int> PrintUsageWhereNoBoxCanOpen(CommandLineArguments& arguments);

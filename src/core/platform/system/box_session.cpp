@@ -155,3 +155,15 @@ bool SessionCanShowBoxes()
     }();
     return canShow;
 }
+
+bool SessionReachesADisplay()
+{
+    // As above, but a compositor without input counts: a window opens there, only no box.
+    const auto anyWayland = []
+    {
+        const DisplayReach reach = ProbeWayland();
+        return reach == DisplayReach::WithoutInput ? DisplayReach::Usable : reach;
+    };
+    const char* backend = std::getenv("GDK_BACKEND");
+    return BoxesCanOpen(backend ? backend : "", {anyWayland, ProbeX11});
+}

@@ -34,3 +34,7 @@ bool BoxesCanOpen(std::string_view gdkBackend, const DisplayProbes& probes);
 /// The same for this session: GDK_BACKEND and the real Wayland and X11 probes. The answer is
 /// taken once and kept.
 bool SessionCanShowBoxes();
+
+/// Whether the toolkit can open a window at all in this session: a display it reaches, with
+/// input or without. Asked anew on each call.
+bool SessionReachesADisplay();
