@@ -6,25 +6,24 @@
 # Processes this script started for its session, stopped last first by stop_session.
 SESSION_PIDS=()
 
-# now_us: the time in microseconds (EPOCHREALTIME's separator follows the locale).
-now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
-
 # wait_until SECONDS COMMAND...: runs COMMAND every WAIT_INTERVAL seconds (default 0.1) until
-# it succeeds or SECONDS have passed; returns 1 then. On success it prints what the last run printed, so a
-# condition can hand over what it found (`window=$(wait_until 5 first_window)`). WAIT_SEEN
-# holds that output of the last run either way: a condition prints what it saw, for the
-# message when it never comes true. A condition runs in a subshell: it cannot end the script.
+# it succeeds, or returns 1 once SECONDS have passed. On success it prints what the last run
+# printed, so a condition hands over what it found (`window=$(wait_until 5 first_window)`).
+# WAIT_SEEN holds that output either way: a condition that fails prints what it saw, for the
+# message when it never comes true. The condition runs in a subshell: it cannot end the script,
+# and a `fail` inside a function that runs in `$(...)` ends only that subshell, so take what a
+# wait prints at the top of the script or of a function called there.
 wait_until()
 {
-    local limit=$1 deadline
+    # Microseconds; EPOCHREALTIME's decimal separator follows the locale.
+    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
     shift
-    deadline=$(($(now_us) + limit * 1000000))
     while :; do
         if WAIT_SEEN=$("$@"); then
             [ -z "$WAIT_SEEN" ] || printf '%s\n' "$WAIT_SEEN"
             return 0
         fi
-        [ "$(now_us)" -lt "$deadline" ] || return 1
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
         sleep "${WAIT_INTERVAL:-0.1}"
     done
 }
@@ -38,32 +37,58 @@ wait_for()
     wait_until "$limit" "$@" || fail "$what${WAIT_SEEN:+: $WAIT_SEEN}"
 }
 
-# descendants PID: the process's children, grandchildren and so on.
-descendants()
+# process_trees [--descendants-only] [--owner PID] PID...: the processes that run, and
+# everything they started, from one look at the process table. --owner keeps only those that
+# PID started (directly or not): a process id that ended long ago may belong to a stranger now.
+process_trees()
 {
-    local child
-    for child in $(pgrep -P "$1" 2>/dev/null); do
-        echo "$child"
-        descendants "$child"
-    done
+    local roots_too=1 owner=
+    [ "$1" != --descendants-only ] || { roots_too=0 && shift; }
+    [ "$1" != --owner ] || { owner=$2 && shift 2; }
+    ps -e -o pid=,ppid= | awk -v wanted="$*" -v owner="$owner" -v roots_too="$roots_too" '
+        function started_by(pid, ancestor,    up) {
+            for (up = parent[pid]; up > 1; up = parent[up])
+                if (up == ancestor) return 1
+            return 0
+        }
+        function under_root(pid,    up) {
+            for (up = parent[pid]; up > 1; up = parent[up])
+                if (up in root) return 1
+            return 0
+        }
+        { parent[$1] = $2 }
+        END {
+            n = split(wanted, list, " ")
+            for (i = 1; i <= n; i++)
+                if ((list[i] in parent) && (owner == "" || started_by(list[i], owner)))
+                    root[list[i]] = 1
+            for (pid in parent)
+                if ((roots_too && pid in root) || under_root(pid)) print pid
+        }'
 }
+
+# descendants PID...: the processes' children, grandchildren and so on.
+descendants() { process_trees --descendants-only "$@"; }
 
 # none_running PID...: whether every one of the processes has ended.
 none_running() { ! kill -0 "$@" 2>/dev/null; }
 
-# stop_tree PID...: ends each process together with everything it started: first asked
-# (SIGTERM), after 5 s forced (some daemons block SIGTERM). The ones that are this shell's
-# children are reaped, so bash reports no job.
+# stop_tree [--any] PID...: ends each process that this script started, together with
+# everything it started in turn: first asked (SIGTERM), after 5 s forced (some daemons block
+# SIGTERM). --any also takes processes the script did not start (known as its own otherwise,
+# e.g. by a mark in their environment). The ones that are this shell's children are reaped, so
+# bash reports no job.
 stop_tree()
 {
+    local owner=(--owner "$$") pids pid
+    [ "${1:-}" != --any ] || { owner=() && shift; }
     [ $# -gt 0 ] || return 0
-    local pids=() pid
-    for pid in "$@"; do
-        # shellcheck disable=SC2207 # one pid per word
-        pids+=("$pid" $(descendants "$pid"))
-    done
-    kill -TERM "${pids[@]}" 2>/dev/null || true
-    wait_until 5 none_running "${pids[@]}" || kill -KILL "${pids[@]}" 2>/dev/null || true
+    pids=()
+    none_running "$@" || mapfile -t pids < <(process_trees "${owner[@]}" "$@")
+    if [ ${#pids[@]} -gt 0 ]; then
+        kill -TERM "${pids[@]}" 2>/dev/null || true
+        wait_until 5 none_running "${pids[@]}" || kill -KILL "${pids[@]}" 2>/dev/null || true
+    fi
     for pid in "$@"; do
         wait "$pid" 2>/dev/null || true
     done

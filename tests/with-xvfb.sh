@@ -50,7 +50,7 @@ cleanup()
         # The bus gives the services it starts its address in DBUS_STARTER_ADDRESS, also to
         # those that left it behind as their parent.
         # shellcheck disable=SC2046 # one pid per word
-        stop_tree $(processes_with "DBUS_STARTER_ADDRESS=$bus_address")
+        stop_tree --any $(processes_with "DBUS_STARTER_ADDRESS=$bus_address")
     fi
     stop_session
     [ -z "${XVFB_PID:-}" ] || stop_tree "$XVFB_PID"
