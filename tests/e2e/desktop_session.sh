@@ -67,7 +67,8 @@ as_session_user()
     AS_SESSION_USER=()
     [ "$(id -u)" -eq 0 ] || return 0
     AS_SESSION_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    "${AS_SESSION_USER[@]}" true 2>/dev/null || skip "running as root and setpriv cannot become nobody"
+    "${AS_SESSION_USER[@]}" true 2>/dev/null ||
+        skip "running as root and setpriv cannot become nobody"
 }
 
 # start_headless_sway RUNTIME CONFIG PREFIX...: sway with the configuration file, started

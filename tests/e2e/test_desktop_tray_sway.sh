@@ -118,7 +118,10 @@ program_below()
 {
     local pid
     for pid in $(descendants "$1"); do
-        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$ZELK_BIN" ] || { echo "$pid" && return 0; }
+        if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$ZELK_BIN" ]; then
+            echo "$pid"
+            return 0
+        fi
     done
     return 1
 }
@@ -127,7 +130,8 @@ program_below()
 bar_logo()
 {
     screenshot "$TEST_ROOT/bar.png"
-    logo_in "$TEST_ROOT/bar.png" 0 0 1280 "$BAR_HEIGHT" | grep . || { tail -n 3 "$SESSION_DIR/waybar.log" && false; }
+    logo_in "$TEST_ROOT/bar.png" 0 0 1280 "$BAR_HEIGHT" | grep . ||
+        { tail -n 3 "$SESSION_DIR/waybar.log" && false; }
 }
 
 # wait_bar_logo: waits until waybar draws the logo; sets box to "X Y W H".

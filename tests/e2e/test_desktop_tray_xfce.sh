@@ -111,7 +111,8 @@ tooltip_names()
     tip=$(item_property "$item" ToolTip)
     grep -qF "'$1'" <<<"$tip" || { echo "$tip" && false; }
 }
-wait_for "$WAIT_LIMIT" "the tooltip does not name the picture after the change" tooltip_names "$title"
+wait_for "$WAIT_LIMIT" "the tooltip does not name the picture after the change" \
+    tooltip_names "$title"
 
 note "a restarted panel shows the icon again, and only once"
 stop_panel

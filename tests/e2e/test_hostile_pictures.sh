@@ -156,8 +156,9 @@ readonly MIXED_RUNS=15
 # failure_box_or_end: the id of a failure box on the screen; nothing once the program has ended.
 failure_box_or_end()
 {
-    xdotool search --onlyvisible --name '^Fehler Nummer: [0-9]+$' 2>/dev/null | head -n 1 | grep . ||
-        none_running "$ZELK_WRAPPER"
+    local box
+    box=$(xdotool search --onlyvisible --name '^Fehler Nummer: [0-9]+$' 2>/dev/null | head -n 1)
+    if [ -n "$box" ]; then echo "$box"; else none_running "$ZELK_WRAPPER"; fi
 }
 boxes=0
 for run in $(seq "$MIXED_RUNS"); do
