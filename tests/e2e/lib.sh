@@ -1,9 +1,10 @@
 # Helpers shared by the end-to-end tests. Each tests/e2e/test_*.sh sources this file and runs
 # on its own Xvfb server (tests/with-xvfb.sh) with ZELK_BIN naming the program.
 #
-# Every program start and every wait is bounded (wait_for), so a hanging program fails the test
-# with a message instead of stalling CI. Each test gets a fresh HOME (the settings file lives
-# there) that is removed, together with every process the test started, when the script ends.
+# Every program start and every wait is bounded, so a hanging program fails the test with a
+# message instead of stalling CI: wait_for, stop_tree and start_session_bus come from
+# tests/steps.sh. Each test gets a fresh HOME (the settings file lives there) that is removed,
+# together with every process the test started, when the script ends.
 # shellcheck shell=bash
 
 set -euo pipefail
