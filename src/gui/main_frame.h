@@ -80,8 +80,6 @@ class MyFrame : public wxFrame, public ProgramView
     void CreateStatusLine();
     void CreateControls();
     void ArrangeControls(const MainControls& controls);
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 /// Creates the main window as the program shows it: its title, place, size and style. The

@@ -53,9 +53,11 @@ class RecordingWallpaperSetter
     RecordingWallpaperSetter& operator=(const RecordingWallpaperSetter&) = delete;
 
     /// Makes the next call fail with `code` (and `reason` for the box).
-    void FailNext(int code, std::string reason = {})
+    void FailNext(int code, FailureReason reason = FailureReason::NotGiven,
+                  std::vector<std::string> reasonArguments = {})
     {
-        m_results.push_back(WallpaperResult::Failure(code, "test", std::move(reason)));
+        m_results.push_back(
+            WallpaperResult::Failure(code, "test", reason, std::move(reasonArguments)));
     }
     /// Puts the real desktop call back (the X root window under Xvfb).
     void UseRealDesktop() { ActiveWallpaperSetter() = m_saved; }

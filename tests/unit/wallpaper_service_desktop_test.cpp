@@ -1,6 +1,7 @@
-#include "core/platform/system/child_process.h"
+#include "core/engine/failure_reason_text.h"
 #include "core/platform/desktops/process_scan.h"
 #include "core/platform/desktops/wallpaper_service.h"
+#include "core/platform/system/child_process.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"
 #include "support/text_file.h"
@@ -99,7 +100,7 @@ TEST(WallpaperServiceDesktops, UnservedSessionFailsWithCodeZeroNamingTheDesktop)
         EXPECT_EQ(0, r.code);
         EXPECT_NE(std::string::npos, r.detail.find(c.named)) << r.detail;
         EXPECT_EQ(std::string::npos, r.detail.find('\n')) << r.detail;
-        EXPECT_EQ(c.reason, r.reason);
+        EXPECT_EQ(c.reason, FailureReasonText(r));
     }
 }
 
@@ -112,13 +113,13 @@ TEST(WallpaperServiceDesktops, PictureIsCheckedBeforeAnyBackend)
     WallpaperResult r = SetDesktopWallpaper(dir / "missing.bmp");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(2, r.code);
-    EXPECT_EQ("Die Bilddatei existiert nicht.", r.reason);
+    EXPECT_EQ("Die Bilddatei existiert nicht.", FailureReasonText(r));
     mkdir((dir / "folder.bmp").c_str(), 0755);
     EXPECT_EQ("Der Name gehört zu einem Ordner, nicht zu einem Bild.",
-              SetDesktopWallpaper(dir / "folder.bmp").reason);
+              FailureReasonText(SetDesktopWallpaper(dir / "folder.bmp")));
     std::ofstream(dir / "text.bmp") << "no picture";
     EXPECT_EQ("Die Datei ist kein lesbares BMP- oder JPEG-Bild.",
-              SetDesktopWallpaper(dir / "text.bmp").reason);
+              FailureReasonText(SetDesktopWallpaper(dir / "text.bmp")));
 }
 
 TEST(ChildProcess, ReportsMissingProgramTimeoutAndPassesBytesUnchanged)
