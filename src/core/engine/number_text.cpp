@@ -1,6 +1,5 @@
 #include "core/engine/number_text.h"
 
-
 #include <string>
 
 wxString NumberToString(long long value)
