@@ -1,6 +1,6 @@
 #include "gui/about_dialog.h"
 
-#include "core/toolkit_seam.h"
+#include "core/engine/number_text.h"
 #include "gui/program_icon.h"
 
 #include <algorithm>

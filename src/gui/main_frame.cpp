@@ -1,6 +1,10 @@
 #include "gui/main_frame.h"
 
-#include "core/toolkit_seam.h"
+#include "core/app/change_wallpaper.h"
+#include "core/app/globals.h"
+#include "core/app/settings.h"
+#include "core/engine/number_text.h"
+#include "core/engine/picture_choice.h"
 #include "gui/about_dialog.h"
 #include "gui/compact_style.h"
 #include "gui/folder_choice.h"

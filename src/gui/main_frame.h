@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/toolkit_seam.h"
+#include "core/app/program_view.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
