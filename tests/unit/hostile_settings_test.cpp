@@ -180,7 +180,9 @@ bool BecomeOrdinaryUser()
 void GiveToOrdinaryUser(const std::string& path)
 {
     if (geteuid() == 0)
+    {
         EXPECT_EQ(0, chown(path.c_str(), 65534, 65534));
+    }
 }
 
 enum SaveOutcome
