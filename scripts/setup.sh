@@ -34,7 +34,7 @@ desktop_packages=(
     cinnamon-desktop-data mate-desktop-common xfconf pcmanfm
     weston
     pcmanfm-qt caja sway swaybg grim
-    gnome-shell kwin-wayland kactivitymanagerd # GNOME and Plasma on Wayland, started headless
+    gnome-shell kwin-wayland kactivitymanagerd qtwayland5 # GNOME and Plasma on Wayland, headless
 )
 # Packaging, fuzzing and the format check.
 check_packages=(
