@@ -66,7 +66,9 @@ export WAYLAND_DISPLAY=$socket GDK_BACKEND=wayland
 zelk_window_state()
 {
     start_zelk "$@"
-    local deadline=$((SECONDS + 20)) previous=
+    # Well inside the run limit of start_zelk; each look at the list can take seconds on a busy
+    # machine (the shell draws in software).
+    local deadline=$((SECONDS + ZELK_RUN_LIMIT - 15)) previous=
     while :; do
         WINDOW_STATE=$(gnome_windows | sed -n 's/^Zelk[^|]*|//p' | head -n 1)
         [ -z "$WINDOW_STATE" ] || [ "$WINDOW_STATE" != "$previous" ] || break
