@@ -9,6 +9,7 @@
 #include "gui/compact_style.h"
 #include "gui/folder_choice.h"
 #include "gui/main_layout.h"
+#include "gui/minimise_at_start.h"
 #include "gui/number_spin_ctrl.h"
 #include "gui/program_icon.h"
 #include "gui/tray_icon.h"
@@ -332,6 +333,5 @@ void MyFrame::StartHidden()
 {
     if (m_taskBarIcon->IsReachable())
         return;
-    Iconize(true);
-    Show(true);
+    ShowMinimised(*this);
 }
