@@ -1,6 +1,6 @@
 #include "gui/about_dialog.h"
 
-#include "core/toolkit_seam.h"
+#include "core/engine/number_text.h"
 #include "gui/about_layout.h"
 #include "gui/program_icon.h"
 
@@ -54,7 +54,7 @@ wxPanel* NewPage(wxNotebook* notebook, long style)
     return page;
 }
 
-// Creates the page's controls in the design's order, measures what their texts need in the
+// Creates the page's controls in their order on the page, measures what their texts need in the
 // font they got, and places them (about_layout.h).
 AboutLayout AddInfoControls(wxPanel* page, const wxString& version, const wxString& stamp,
                             const wxBitmap& logo)
@@ -102,8 +102,7 @@ wxPanel* NewTextPage(wxNotebook* notebook, const wxString& fileName, wxSize size
 
 wxString AboutFilePath(const wxString& fileName)
 {
-    // The Windows build joined a backslash here; the platform separator finds the files on
-    // Linux too.
+    // The files lie in the working folder, joined with the platform's separator.
     return wxGetCwd() + wxFileName::GetPathSeparator() + fileName;
 }
 

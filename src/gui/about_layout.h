@@ -4,7 +4,7 @@
 
 // The About dialog's "Info" page, placed from one content width and one row height.
 //
-// The design fits Windows' small font: a content width of 465 pixels (the heading and the stamp
+// The base places fit a small font: a content width of 465 pixels (the heading and the stamp
 // half of it each, the logo at that half minus 54, the text pages 20 wider) and rows of 18
 // pixels, the credits' ten lines in 140. A larger font keeps every position where its text still
 // fits and grows the rest exactly as much as the text needs: a credits line wider than 465
@@ -33,7 +33,7 @@ struct AboutLayout
     wxSize textPage; // the text controls of the "Readme" and "Version" pages
 };
 
-/// Places the page for `needs`. The dialog (500 x 400 in the design) and the text pages grow by
+/// Places the page for `needs`. The dialog (500 x 400 at the base) and the text pages grow by
 /// as much as the content does. Pure: no window is touched.
 AboutLayout ComputeAboutLayout(const AboutTextNeeds& needs);
 

@@ -27,69 +27,76 @@ start_accessible_zelk()
     export NO_AT_BRIDGE=1
 }
 
+# accessible_window_showing APP: whether the application shows a window on the bus.
+accessible_window_showing() { atspi tree "$1" 2>/dev/null | grep -q '^1|frame|.*|showing'; }
+
 # wait_accessible_tree [APP]: waits until the application shows a window on the bus.
 wait_accessible_tree()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    until atspi tree "${1:-zelk}" 2>/dev/null | grep -q '^1|frame|.*|showing'; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the program's window is not on the accessibility bus"
-        sleep 0.2
-    done
+    WAIT_INTERVAL=0.2 wait_for "$WAIT_LIMIT" "the program's window is not on the accessibility bus" \
+        accessible_window_showing "${1:-zelk}"
+}
+
+# focused_is ROLE|NAME: prints the focused object; whether it is that one.
+focused_is()
+{
+    local focus
+    focus=$(atspi focused zelk || true)
+    echo "$focus"
+    [ "$focus" = "$1" ]
 }
 
 # wait_focus ROLE|NAME: waits (bounded) until that object has the focus; prints the focused
 # object either way, for the caller to judge.
-wait_focus()
-{
-    local deadline=$((SECONDS + WAIT_LIMIT)) focus
-    while :; do
-        focus=$(atspi focused zelk || true)
-        [ "$focus" != "$1" ] || break
-        [ "$SECONDS" -lt "$deadline" ] || break
-        sleep 0.2
-    done
-    echo "$focus"
-}
+wait_focus() { WAIT_INTERVAL=0.2 wait_until "$WAIT_LIMIT" focused_is "$1" || echo "$WAIT_SEEN"; }
 
 # accessible_names ROLE: the names of the objects of that role, one a line.
 accessible_names() { atspi tree zelk | awk -F'|' -v role="$1" '$2 == role {print $3}'; }
 
+# status_bar_matches PATTERN: prints the status bar's name; whether it matches the extended regex.
+status_bar_matches()
+{
+    local name
+    name=$(accessible_names "status bar")
+    echo "$name"
+    grep -Eq -- "$1" <<<"$name"
+}
+
 # wait_status_bar PATTERN: waits until the status bar's name matches the extended regex.
 wait_status_bar()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT)) name
-    while :; do
-        name=$(accessible_names "status bar")
-        ! grep -Eq -- "$1" <<<"$name" || return 0
-        [ "$SECONDS" -lt "$deadline" ] || fail "the status bar reads \"$name\", expected /$1/"
-        sleep 0.2
-    done
+    WAIT_INTERVAL=0.2 wait_until "$WAIT_LIMIT" status_bar_matches "$1" >/dev/null ||
+        fail "the status bar reads \"$WAIT_SEEN\", expected /$1/"
 }
 
-# wait_accessible_label PATTERN: waits for a label whose name (line breaks as \n) matches the
-# extended regex; prints its name.
+# label_matching PATTERN: prints the first label whose name (line breaks as \n) matches the
+# extended regex; fails where there is none.
+label_matching()
+{
+    local label
+    label=$(accessible_names label | grep -E -- "$1" | head -n 1 || true)
+    [ -n "$label" ] && echo "$label"
+}
+
+# wait_accessible_label PATTERN: waits for a label whose name matches the extended regex;
+# prints its name.
 wait_accessible_label()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT)) label
-    while :; do
-        label=$(accessible_names label | grep -E -- "$1" | head -n 1 || true)
-        [ -z "$label" ] || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "no label /$1/ on the accessibility bus"
-        sleep 0.2
-    done
-    echo "$label"
+    WAIT_INTERVAL=0.2 wait_for "$WAIT_LIMIT" "no label /$1/ on the accessibility bus" \
+        label_matching "$1"
+}
+
+# other_window_titled TITLE WINDOW: prints a visible window titled TITLE that is not WINDOW.
+other_window_titled()
+{
+    local found
+    found=$(windows_titled "$1" | grep -vx "$2" | head -n 1 || true)
+    [ -n "$found" ] && echo "$found"
 }
 
 # wait_other_window TITLE WINDOW: waits for a visible window titled TITLE that is not WINDOW
 # (a box with the main window's caption); prints its id.
 wait_other_window()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT)) found
-    while :; do
-        found=$(windows_titled "$1" | grep -vx "$2" | head -n 1 || true)
-        [ -z "$found" ] || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "no second window titled \"$1\""
-        sleep 0.1
-    done
-    echo "$found"
+    wait_for "$WAIT_LIMIT" "no second window titled \"$1\"" other_window_titled "$1" "$2"
 }

@@ -227,7 +227,7 @@ TEST_F(AboutDialogTest, InfoPageHoldsItsControlsInOrderAtTheirPlaces)
 {
     const AboutSeen seen = OpenAbout();
     ASSERT_EQ(6u, seen.infoControls.size());
-    // The design's places (a content width of 465, rows of 18 pixels, the credits in 140) where
+    // The base places (a content width of 465, rows of 18 pixels, the credits in 140) where
     // the font's texts fit in them; a row or the content grows where its text needs more, and
     // everything below moves with it.
     const int width = seen.infoControls[3].size.x;

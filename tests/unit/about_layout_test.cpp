@@ -4,7 +4,7 @@
 
 namespace
 {
-// What Windows' small font needs: everything fits the design.
+// What a small font needs: everything fits the base places.
 AboutTextNeeds SmallFont()
 {
     return {{120, 13}, {130, 13}, {380, 130}, {60, 13}};
@@ -17,7 +17,7 @@ void ExpectBox(wxPoint pos, wxSize size, const AboutBox& box)
 }
 } // namespace
 
-TEST(AboutLayout, KeepsTheDesignWhereEveryTextFits)
+TEST(AboutLayout, KeepsTheBasePlacesWhereEveryTextFits)
 {
     const AboutLayout l = ComputeAboutLayout(SmallFont());
     ExpectBox({10, 10}, {232, 18}, l.heading);

@@ -1,7 +1,5 @@
 #include "core/app/toolkit_texts.h"
 
-#include "core/toolkit_seam.h"
-
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/log.h>
