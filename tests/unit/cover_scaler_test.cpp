@@ -104,7 +104,9 @@ TEST(ScaleCrop, KeepsAFlatColourExactAtEveryScale)
         }
 }
 
-TEST(ScaleCrop, PassesAPictureOfTheTargetSizeThroughUnchanged)
+// The RGB rows pass through too
+// (CoverRowScaler.PassesRowsOfAPictureTheTargetsSizeThroughUnchanged).
+TEST(ScaleCrop, PassesFourBytePixelsOfAPictureOfTheTargetSizeThroughUnchanged)
 {
     const RgbImage noise = MakeImage(60, 40,
                                      [](int x, int y)
@@ -119,18 +121,16 @@ TEST(ScaleCrop, PassesAPictureOfTheTargetSizeThroughUnchanged)
     };
     // The whole picture, and a whole-pixel crop of it the target's size.
     const Case kCases[] = {{{0, 0, 60, 40}, 60, 40}, {{7, 3, 30, 20}, 30, 20}};
-    for (const bool bgrx : {false, true})
-        for (const Case& c : kCases)
-        {
-            SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " bgrx " << bgrx);
-            const RgbImage out = ScaleCropped(noise, c.crop, c.width, c.height, bgrx);
-            for (int y = 0; y < c.height; ++y)
-                for (int x = 0; x < c.width; ++x)
-                    ASSERT_EQ(
-                        At(noise, x + static_cast<int>(c.crop.x), y + static_cast<int>(c.crop.y)),
-                        At(out, x, y))
-                        << x << "," << y;
-        }
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        const RgbImage out = ScaleCropped(noise, c.crop, c.width, c.height, true);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(At(noise, x + static_cast<int>(c.crop.x), y + static_cast<int>(c.crop.y)),
+                          At(out, x, y))
+                    << x << "," << y;
+    }
 }
 
 // A sharp edge from 50 to 200 across x, scaled along x only.
@@ -201,8 +201,9 @@ TEST(ScaleCrop, ShowsOnlyTheCentredCropWhenShrinkingOrGrowing)
             EXPECT_EQ((Colour{0, 0, 255}), At(out, width * 3 / 4, y));
             EXPECT_EQ((Colour{0, 0, 255}), At(out, width - 1, y));
             // The edge itself in the middle: the columns either side lean to their own colour.
+            // (With an odd width the middle column lies on the edge itself.)
             const Colour left = At(out, width / 2 - 1, y);
-            const Colour right = At(out, width / 2, y);
+            const Colour right = At(out, (width + 1) / 2, y);
             EXPECT_GT(left[0], left[2]);
             EXPECT_GT(right[2], right[0]);
         }
