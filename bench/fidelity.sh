@@ -158,6 +158,7 @@ alias_rows=()
 for plate in 5000x2813:jpg 3700x2081:bmp; do
     size=${plate%:*} kind=${plate#*:}
     width=${size%x*} height=${size#*x}
+    rm -f "$work"/plate-peer.*
     "$python" "$here/fidelity.py" zoneplate "$width" "$height" "$work/plate.ppm"
     case $kind in
     jpg) convert "$work/plate.ppm" -sampling-factor 1x1 -quality 97 "$work/plate.jpg"
