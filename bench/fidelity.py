@@ -34,11 +34,15 @@ def read_ppm(path):
             end += 1
         fields.append(data[pos:end])
         pos = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit(f"fidelity: {path} is not an 8-bit binary PPM")
+    if fields[0] != b"P6" or fields[3] not in (b"255", b"65535"):
+        sys.exit(f"fidelity: {path} is not an 8- or 16-bit binary PPM")
     width, height = int(fields[1]), int(fields[2])
-    pixels = np.frombuffer(data, np.uint8, width * height * 3, pos + 1)
-    return pixels.reshape(height, width, 3).astype(np.float64)
+    if fields[3] == b"255":
+        pixels = np.frombuffer(data, np.uint8, width * height * 3, pos + 1)
+        return pixels.reshape(height, width, 3).astype(np.float64)
+    # 16 bits (the reference): kept exact, on the 0..255 scale.
+    pixels = np.frombuffer(data, ">u2", width * height * 3, pos + 1)
+    return pixels.reshape(height, width, 3).astype(np.float64) / 257
 
 
 def write_ppm(path, pixels):

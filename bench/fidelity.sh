@@ -123,10 +123,11 @@ capture() # SETTER PICTURE OUT.ppm
 
 # The reference: the whole photo resized with ImageMagick's Lanczos filter to cover the screen
 # (the same scale as a crop at source resolution, without rounding the crop to whole pixels),
-# then its centre.
+# then its centre. In 16 bits: ImageMagick's reduction to 8 bits truncates, which would put the
+# reference half a level below the exact result.
 reference() # PICTURE WxH OUT.ppm
 {
-    convert "$1" -filter Lanczos -resize "$2^" -gravity center -extent "$2" -depth 8 "ppm:$3"
+    convert "$1" -filter Lanczos -resize "$2^" -gravity center -extent "$2" -depth 16 "ppm:$3"
 }
 
 # --- fidelity per photo ------------------------------------------------------------------------
