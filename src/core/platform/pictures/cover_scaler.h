@@ -76,8 +76,3 @@ class CoverRowScaler : public RgbRowReceiver
     int m_sourceWidth = 0;
     std::vector<const std::int16_t*> m_tapRows; // the ring rows one destination row reads
 };
-
-/// Resamples the `crop` part of a whole picture to targetWidth x targetHeight and hands each
-/// RGB row to `sink`, top row first, exactly as CoverRowScaler does.
-void ScaleCrop(const RgbImage& picture, const CropRect& crop, int targetWidth, int targetHeight,
-               const RgbRowSink& sink);
