@@ -1,9 +1,9 @@
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/pictures/cover_geometry.h"
 #include "core/platform/pictures/cover_scaler.h"
 #include "core/platform/pictures/picture_check.h"
 #include "core/platform/pictures/picture_stream.h"
 #include "core/platform/pictures/pixel_packer.h"
-#include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/system/x11_error_trap.h"
 #include "core/platform/system/x11_guards.h"
 
@@ -201,7 +201,10 @@ std::optional<Pixmap> ReadPixmapProperty(Display* display, Window root, Atom pro
     return static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data.get()));
 }
 
-// Publishes `pixmap` as the root background pixmap and frees the one it replaces.
+// Publishes `pixmap` as the root background pixmap and frees the one it replaces. Leaves the
+// server grabbed: the caller closes the connection under the grab (which ends it), so that no
+// other setter can find our pixmap published, and kill our client for it, while this
+// connection still works; that other setter's kill would break it half-way.
 void ReplaceRootPixmap(Display* display, Window root, Pixmap pixmap)
 {
     const Atom rootPmap = XInternAtom(display, "_XROOTPMAP_ID", False);
@@ -223,7 +226,6 @@ void ReplaceRootPixmap(Display* display, Window root, Pixmap pixmap)
                     reinterpret_cast<const unsigned char*>(&pixmap), 1);
     XChangeProperty(display, root, esetroot, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pixmap), 1);
-    XUngrabServer(display);
 }
 
 WallpaperResult Fail(const std::string& detail,
@@ -325,6 +327,7 @@ class X11RootBackend : public WallpaperBackend
 
         XSetWindowBackgroundPixmap(display, root, pixmap);
         XClearWindow(display, root);
+        // From here the server stays grabbed until the connection closes, on every way out.
         ReplaceRootPixmap(display, root, pixmap);
         if (trap.SyncAndCheck())
             return Fail("X error while setting the root background: " + trap.Describe());
