@@ -15,8 +15,11 @@ int main(int argc, char** argv)
     // A quit signal ends the program the normal way only once the toolkit's handlers are in
     // place (EndOnQuitSignals), or not at all during a window-less change, which finishes and
     // ends anyway. Until then it waits, instead of killing the process half-way through its
-    // start. The toolkit's threads inherit the mask and leave the signal to the handlers.
+    // start. Every thread inherits the mask: the guard's thread alone takes the signals, and it
+    // ends the process itself where the normal way has not within the grace time (a stopped X
+    // server, a settings lock, a hung session bus).
     HoldQuitSignals(true);
+    StartQuitGuard();
     CommandLineArguments arguments(argc, argv);
 
     const std::optional<int> exitSwitchStatus = RunExitSwitchWithoutToolkit(arguments);

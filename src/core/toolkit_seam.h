@@ -73,6 +73,7 @@ ZELK_SEAM void PrintMessageBox(const MessageBoxRequest& box);
 // The quit signals the module takes over from the program (quit_signals.h).
 ZELK_SEAM extern const int kQuitSignals[kQuitSignalCount];
 ZELK_SEAM void HoldQuitSignals(bool hold);
+ZELK_SEAM void HandQuitSignalsTo(QuitSignalHandler handler);
 
 // The countdown and the texts the window shows (countdown.h, number_text.h).
 ZELK_SEAM wxString CountdownText(int secondsLeft);

@@ -19,7 +19,7 @@ bool MyApp::OnInit()
     // SIGTERM, SIGINT and SIGHUP end the program the normal way from here on, also while the
     // first box (the usage text) is open: the windows close, the loop ends and the settings
     // object is written and deleted in OnExit.
-    EndOnQuitSignals(*this);
+    EndOnQuitSignals();
 
     // The settings object needs the toolkit running to find the home directory, so it is
     // created here rather than at static initialisation.
@@ -65,6 +65,7 @@ bool MyApp::OnInit()
 
 int MyApp::OnExit()
 {
+    StopEndingOnQuitSignals();
     EndRun();
     // With the exit switch no window was ever made, and the toolkit's cleanup would load the
     // whole GTK theme only to disconnect from it: about 20 ms, half of the switch's run time.

@@ -58,7 +58,7 @@ bool KeptBoxesApp::OnInit()
     TrackModalDialogs();
     SetAppDisplayName(wxT("Zelk"));
     UseToolkitMessageBoxes();
-    EndOnQuitSignals(*this);
+    EndOnQuitSignals();
     // From the running loop, where a quit signal can answer an open box.
     CallAfter(
         []
@@ -68,4 +68,10 @@ bool KeptBoxesApp::OnInit()
             RequestQuit();
         });
     return true;
+}
+
+int KeptBoxesApp::OnExit()
+{
+    StopEndingOnQuitSignals();
+    return wxApp::OnExit();
 }
