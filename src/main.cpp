@@ -28,8 +28,11 @@ int main(int argc, char** argv)
     if (HasKeptMessageBoxes())
     {
         // The change's boxes: now the toolkit's part is loaded to show them. Those it could
-        // not show, because it did not start (it said why), go to standard error.
-        static_cast<void>(RunWithToolkit(arguments));
+        // not show, because it did not start (it said why), go to standard error; so do all of
+        // them when a quit signal came meanwhile: they would be answered at once anyway, and
+        // the toolkit's start could outlast the signal's grace time.
+        if (QuitSignalsTaken() == 0)
+            static_cast<void>(RunWithToolkit(arguments));
         for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
             PrintMessageBox(box);
     }
