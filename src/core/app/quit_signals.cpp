@@ -3,8 +3,10 @@
 #include "core/toolkit_seam.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
-#include <ctime>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -17,7 +19,12 @@ namespace
 {
 // From the signal to the forced end: the program's own ending has this long to finish (closing
 // the windows, writing nothing more), which leaves a margin within the second.
-constexpr long kGraceMillis = 800;
+constexpr std::chrono::milliseconds kGrace{800};
+// Except while its main thread is at work rather than waiting (a start-up on a loaded machine,
+// where the toolkit alone takes longer): at least this much processor time in a grace period,
+// which a thread waiting for a lock, a stopped server or a hung bus never uses. Still bounded.
+constexpr long kWorkingTicks = 3; // in clock ticks, 10 ms each on Linux
+constexpr std::chrono::seconds kWorkingLimit{5};
 
 std::atomic<unsigned> g_taken{0};
 std::mutex g_handlerMutex;
@@ -59,10 +66,36 @@ void HandOver(int signal)
         g_unhanded = signal;
 }
 
+/// The processor time the process's main thread has used so far, in clock ticks; -1 if unknown.
+long MainThreadTicks()
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(getpid()));
+    std::FILE* file = std::fopen(path, "re");
+    if (!file)
+        return -1;
+    char text[1024] = "";
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = '\0';
+    // After the name in parentheses (which may hold anything): the state, then fields 4 to 15;
+    // utime and stime are fields 14 and 15.
+    const char* at = std::strrchr(text, ')');
+    unsigned long user = 0;
+    unsigned long system = 0;
+    if (!at || std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                           &system) != 2)
+        return -1;
+    return static_cast<long>(user + system);
+}
+
 void Guard(sigset_t signals)
 {
+    using Clock = std::chrono::steady_clock;
     int first = 0;
-    timespec deadline = {};
+    Clock::time_point deadline;
+    Clock::time_point hardLimit;
+    long ticksAtStart = -1;
     for (;;)
     {
         int signal = 0;
@@ -72,12 +105,19 @@ void Guard(sigset_t signals)
         }
         else
         {
-            timespec now = {};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            long long left =
-                (deadline.tv_sec - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
-            if (left <= 0)
-                EndBy(first);
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline)
+            {
+                const long ticks = MainThreadTicks();
+                const bool working = ticksAtStart >= 0 && ticks - ticksAtStart >= kWorkingTicks;
+                if (!working || now >= hardLimit)
+                    EndBy(first);
+                ticksAtStart = ticks;
+                deadline = now + kGrace;
+                continue;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
             const timespec wait = {static_cast<time_t>(left / 1000000000LL),
                                    static_cast<long>(left % 1000000000LL)};
             signal = sigtimedwait(&signals, nullptr, &wait);
@@ -88,14 +128,10 @@ void Guard(sigset_t signals)
         if (first == 0)
         {
             first = signal;
-            clock_gettime(CLOCK_MONOTONIC, &deadline);
-            deadline.tv_sec += kGraceMillis / 1000;
-            deadline.tv_nsec += (kGraceMillis % 1000) * 1000000L;
-            if (deadline.tv_nsec >= 1000000000L)
-            {
-                deadline.tv_sec += 1;
-                deadline.tv_nsec -= 1000000000L;
-            }
+            const Clock::time_point now = Clock::now();
+            deadline = now + kGrace;
+            hardLimit = now + kWorkingLimit;
+            ticksAtStart = MainThreadTicks();
         }
         HandOver(signal);
     }
