@@ -1,5 +1,5 @@
-#include "core/platform/system/glib_ptr.h"
 #include "core/platform/desktops/wallpaper_backend.h"
+#include "core/platform/system/glib_ptr.h"
 
 #include <condition_variable>
 #include <gio/gio.h>

@@ -45,7 +45,7 @@ write_settings "[Config]
 StartWithNewPic=0"
 own_background flock -x "$SETTINGS_FILE" sleep 600
 locker=$BACKGROUND_PID
-until [ -n "$(pgrep -P "$locker" sleep)" ]; do sleep 0.05; done
+wait_for "$WAIT_LIMIT" "the lock holder did not start" pgrep -P "$locker" sleep >/dev/null
 start_zelk -t 1 -f "$pictures"
 frame=$(wait_window Zelk)
 # Each change stores its number at once; the window goes on changing every second.
@@ -73,18 +73,10 @@ done
 kill -KILL "$stopped_x" 2>/dev/null || true
 
 note "a stopped session bus: the window ends on SIGTERM"
-address_file=$TEST_ROOT/bus-address
-: >"$address_file"
-own_background dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address_file"
-bus=$BACKGROUND_PID
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -s "$address_file" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the session bus did not start"
-    sleep 0.05
-done
-kill -STOP "$bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$address_file") start_zelk -f "$pictures"
+start_session_bus
+kill -STOP "$SESSION_BUS_PID"
+start_zelk -f "$pictures"
 sleep 2
 term_and_expect_end "the window on a stopped session bus"
-kill -KILL "$bus" 2>/dev/null || true
+kill -KILL "$SESSION_BUS_PID" 2>/dev/null || true
 note "passed"

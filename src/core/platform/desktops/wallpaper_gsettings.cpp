@@ -1,5 +1,5 @@
-#include "core/platform/system/glib_ptr.h"
 #include "core/platform/desktops/wallpaper_backend_testing.h"
+#include "core/platform/system/glib_ptr.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +10,14 @@
 // looked up first and keys checked with g_settings_schema_has_key().
 
 const GSettingsWallpaperKeys kGnomeWallpaperKeys = {
-    "gnome", "org.gnome.desktop.background", "picture-uri", true, "picture-uri-dark", true};
+    BackendKind::Gnome, "org.gnome.desktop.background",
+    "picture-uri",      true,
+    "picture-uri-dark", true};
 const GSettingsWallpaperKeys kCinnamonWallpaperKeys = {
-    "cinnamon", "org.cinnamon.desktop.background", "picture-uri", true, nullptr, true};
+    BackendKind::Cinnamon, "org.cinnamon.desktop.background", "picture-uri", true, nullptr, true};
 // MATE's picture-options has no "none" (0 is "wallpaper", i.e. tiled), so it is left alone.
 const GSettingsWallpaperKeys kMateWallpaperKeys = {
-    "mate", "org.mate.background", "picture-filename", false, nullptr, false};
+    BackendKind::Mate, "org.mate.background", "picture-filename", false, nullptr, false};
 
 namespace
 {
@@ -48,14 +50,13 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
   public:
     GSettingsWallpaperBackend(const GSettingsWallpaperKeys& keys, GSettingsSchemaSource* source,
                               GSettingsBackend* settingsBackend)
-        : m_keys(keys), m_source(source ? g_settings_schema_source_ref(source) : nullptr),
+        : WallpaperBackend(keys.kind), m_keys(keys),
+          m_source(source ? g_settings_schema_source_ref(source) : nullptr),
           m_settingsBackend(settingsBackend
                                 ? static_cast<GSettingsBackend*>(g_object_ref(settingsBackend))
                                 : nullptr)
     {
     }
-
-    const char* Name() const override { return m_keys.backendName; }
 
     bool Available() override
     {
@@ -69,7 +70,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
         if (!schema || !g_settings_schema_has_key(schema.get(), m_keys.pictureKey))
             return Fail(std::string("schema ") + m_keys.schemaId + " with key " +
                             m_keys.pictureKey + " is not installed",
-                        std::string("Das GSettings-Schema ") + m_keys.schemaId + " fehlt.");
+                        FailureReason::SchemaMissing, {m_keys.schemaId});
 
         std::string value;
         if (m_keys.pictureIsUri)
@@ -78,8 +79,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, &err.error));
             if (!uri)
                 return Fail(std::string("cannot make a file URI: ") + err.Message(),
-                            std::string("Aus dem Dateinamen lässt sich keine URI bilden: ") +
-                                err.Message());
+                            FailureReason::NoFileUri, {err.Message()});
             value = uri.get();
         }
         else
@@ -88,8 +88,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             if (!g_utf8_validate(absolutePath.c_str(), -1, nullptr))
                 return Fail(std::string(m_keys.pictureKey) +
                                 " holds UTF-8 text, and the path is not valid UTF-8",
-                            std::string(m_keys.pictureKey) +
-                                " nimmt nur UTF-8 auf, der Dateiname ist kein gültiges UTF-8.");
+                            FailureReason::KeyNeedsUtf8, {m_keys.pictureKey});
             value = absolutePath;
         }
 
@@ -97,13 +96,11 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
         const std::string elsewhere = StoreNoDesktopReads(settings.get());
         if (elsewhere == "memory")
             return Fail("GIO keeps settings in memory only (is its dconf module installed?)",
-                        "GSettings hält Einstellungen nur im Arbeitsspeicher; sie blieben nicht "
-                        "erhalten.");
+                        FailureReason::SettingsInMemoryOnly);
         if (!elsewhere.empty())
             return Fail("GIO stores settings in " + elsewhere +
                             ", not in dconf (is its dconf module installed?)",
-                        "GIO findet sein dconf-Modul nicht; die Einstellung käme nicht bei der "
-                        "Arbeitsumgebung an.");
+                        FailureReason::DconfModuleMissing);
         if (!g_settings_set_string(settings.get(), m_keys.pictureKey, value.c_str()))
             return NotWritable(m_keys.pictureKey);
         const bool writesDark =
@@ -127,8 +124,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             (writesDark && !ReadsBack(fresh.get(), m_keys.darkPictureKey, value)))
             return Fail(std::string("the settings backend did not keep the new ") +
                             m_keys.pictureKey + " (is the dconf service reachable?)",
-                        std::string("Die Einstellung ") + m_keys.pictureKey +
-                            " wurde nicht gespeichert (ist der dconf-Dienst erreichbar?).");
+                        FailureReason::SettingNotKept, {m_keys.pictureKey});
         return WallpaperResult::Success();
     }
 
@@ -153,16 +149,16 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
         return back && expected == back.get();
     }
 
-    WallpaperResult Fail(const std::string& why, std::string reason) const
+    WallpaperResult Fail(const std::string& why, FailureReason reason,
+                         std::vector<std::string> arguments = {}) const
     {
-        return WallpaperResult::Failure(0, std::string(m_keys.schemaId) + ": " + why,
-                                        std::move(reason));
+        return WallpaperResult::Failure(0, std::string(m_keys.schemaId) + ": " + why, reason,
+                                        std::move(arguments));
     }
 
     WallpaperResult NotWritable(const char* key) const
     {
-        return Fail(std::string(key) + " is not writable",
-                    std::string("Die Einstellung ") + key + " ist gesperrt.");
+        return Fail(std::string(key) + " is not writable", FailureReason::SettingLocked, {key});
     }
 
     const GSettingsWallpaperKeys m_keys;

@@ -1,6 +1,6 @@
 #include "core/platform/desktops/dbus_names.h"
-#include "core/platform/system/glib_ptr.h"
 #include "core/platform/desktops/wallpaper_backend.h"
+#include "core/platform/system/glib_ptr.h"
 
 #include <gio/gio.h>
 
@@ -28,7 +28,7 @@ std::string WallpaperScript(const std::string& uri)
 class KdeBackend final : public WallpaperBackend
 {
   public:
-    const char* Name() const override { return "kde"; }
+    KdeBackend() : WallpaperBackend(BackendKind::Kde) {}
 
     // plasmashell is not bus-activatable, so an owner of its name means a running desktop.
     bool Available() override
@@ -42,13 +42,12 @@ class KdeBackend final : public WallpaperBackend
     {
         if (!m_bus && !Available())
             return Fail("no session bus or no " + std::string(kService),
-                        "plasmashell ist am Session-Bus nicht erreichbar.");
+                        FailureReason::ServiceNotOnBus, {"plasmashell"});
         GErrorGuard uriErr;
         GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, &uriErr.error));
         if (!uri)
             return Fail(std::string("cannot make a file URI: ") + uriErr.Message(),
-                        std::string("Aus dem Dateinamen lässt sich keine URI bilden: ") +
-                            uriErr.Message());
+                        FailureReason::NoFileUri, {uriErr.Message()});
 
         const std::string script = WallpaperScript(uri.get());
         GErrorGuard err;
@@ -59,14 +58,15 @@ class KdeBackend final : public WallpaperBackend
             G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMillis, nullptr, &err.error));
         if (!reply)
             return Fail(std::string("evaluateScript: ") + err.Message(),
-                        std::string("plasmashell lehnt das Hintergrundbild ab: ") + err.Message());
+                        FailureReason::WallpaperRefused, {"plasmashell", err.Message()});
         return WallpaperResult::Success();
     }
 
   private:
-    static WallpaperResult Fail(const std::string& why, std::string reason)
+    static WallpaperResult Fail(const std::string& why, FailureReason reason,
+                                std::vector<std::string> arguments = {})
     {
-        return WallpaperResult::Failure(0, "plasmashell " + why, std::move(reason));
+        return WallpaperResult::Failure(0, "plasmashell " + why, reason, std::move(arguments));
     }
 
     GObjectPtr<GDBusConnection> m_bus;

@@ -1,6 +1,6 @@
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/system/child_process.h"
 #include "core/platform/system/glib_ptr.h"
-#include "core/platform/desktops/wallpaper_backend.h"
 
 #include <cstdlib>
 #include <signal.h>
@@ -18,9 +18,10 @@ constexpr std::chrono::milliseconds kPollStep{20};
 class SwaybgBackend final : public WallpaperBackend
 {
   public:
-    explicit SwaybgBackend(std::vector<int> previousPids) : m_previous(std::move(previousPids)) {}
-
-    const char* Name() const override { return "swaybg"; }
+    explicit SwaybgBackend(std::vector<int> previousPids)
+        : WallpaperBackend(BackendKind::Swaybg), m_previous(std::move(previousPids))
+    {
+    }
 
     bool Available() override
     {
@@ -34,7 +35,8 @@ class SwaybgBackend final : public WallpaperBackend
         std::string error;
         pid_t pid = StartProgram({"swaybg", "-o", "*", "-i", absolutePath, "-m", "fill"}, error);
         if (pid < 0)
-            return Fail("cannot start " + error, "swaybg lässt sich nicht starten: " + error);
+            return Fail("cannot start " + error, FailureReason::ProgramNotStarted,
+                        {"swaybg", error});
 
         // swaybg gives no sign of being ready. One that cannot reach the compositor (or lacks
         // layer-shell) ends at once, so a short wait tells a working one from a failed one.
@@ -44,11 +46,10 @@ class SwaybgBackend final : public WallpaperBackend
             int status = 0;
             if (ReapIfExited(pid, status))
             {
-                return Fail(
-                    WIFEXITED(status)
-                        ? "ended at once with status " + std::to_string(WEXITSTATUS(status))
-                        : "ended at once by a signal",
-                    "swaybg endete sofort (kein Wayland-Compositor mit Hintergrundebene?).");
+                return Fail(WIFEXITED(status)
+                                ? "ended at once with status " + std::to_string(WEXITSTATUS(status))
+                                : "ended at once by a signal",
+                            FailureReason::SwaybgEndedAtOnce);
             }
             std::this_thread::sleep_for(kPollStep);
         }
@@ -62,9 +63,10 @@ class SwaybgBackend final : public WallpaperBackend
     }
 
   private:
-    static WallpaperResult Fail(const std::string& why, std::string reason)
+    static WallpaperResult Fail(const std::string& why, FailureReason reason,
+                                std::vector<std::string> arguments = {})
     {
-        return WallpaperResult::Failure(0, "swaybg " + why, std::move(reason));
+        return WallpaperResult::Failure(0, "swaybg " + why, reason, std::move(arguments));
     }
 
     std::vector<int> m_previous;
