@@ -14,12 +14,14 @@
 namespace
 {
 // The boxes a window-less change kept: shown by the gui where the session can show them. Those
-// it could not show, because it did not start (it said why), go to standard error.
+// it could not show, because it did not start (it said why), go to standard error; so do all of
+// them when a quit signal came meanwhile: they would be answered at once anyway, and the gui's
+// start could outlast the signal's grace time.
 void ShowKeptBoxes(CommandLineArguments& arguments)
 {
     if (!HasKeptMessageBoxes())
         return;
-    if (SessionCanShowBoxes())
+    if (QuitSignalsTaken() == 0 && SessionCanShowBoxes())
         static_cast<void>(RunGui(arguments, GuiRun::KeptBoxes));
     for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
         PrintMessageBox(box);
@@ -34,8 +36,11 @@ int main(int argc, char** argv)
     // A quit signal ends the program the normal way only once the gui's handlers are in place
     // (EndOnQuitSignals), or not at all during a window-less change, which finishes and ends
     // anyway. Until then it waits, instead of killing the process half-way through its start.
-    // The toolkit's threads inherit the mask and leave the signal to the handlers.
+    // Every thread inherits the mask: the guard's thread alone takes the signals, and it ends
+    // the process itself where the normal way has not within the grace time (a stopped X
+    // server, a settings lock, a hung session bus).
     HoldQuitSignals(true);
+    StartQuitGuard();
     // As GTK does at its start: texts for the terminal in the user's encoding.
     std::setlocale(LC_ALL, "");
     CommandLineArguments arguments(argc, argv);

@@ -21,6 +21,7 @@ bool ExitSwitchApp::OnInit()
 
 int ExitSwitchApp::OnExit()
 {
+    StopEndingOnQuitSignals();
     EndRun();
     // No window was ever made, and the toolkit's cleanup would load the whole GTK theme only to
     // disconnect from it: about 20 ms, half of the switch's run time. Nothing is left to write,
@@ -35,7 +36,7 @@ bool KeptBoxesApp::OnInit()
     TrackModalDialogs();
     SetAppDisplayName(wxT("Zelk"));
     UseToolkitMessageBoxes();
-    EndOnQuitSignals(*this);
+    EndOnQuitSignals();
     // From the running loop, where a quit signal can answer an open box.
     CallAfter(
         []
@@ -45,4 +46,10 @@ bool KeptBoxesApp::OnInit()
             RequestQuit();
         });
     return true;
+}
+
+int KeptBoxesApp::OnExit()
+{
+    StopEndingOnQuitSignals();
+    return wxApp::OnExit();
 }

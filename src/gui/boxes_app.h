@@ -21,4 +21,5 @@ class KeptBoxesApp : public wxApp
 {
   public:
     bool OnInit() override;
+    int OnExit() override;
 };

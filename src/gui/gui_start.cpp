@@ -17,7 +17,7 @@ bool BeginGuiRun(wxApp& app)
     UseToolkitMessageBoxes();
     // SIGTERM, SIGINT and SIGHUP end the program the normal way from here on, also while the
     // first box (the usage text) is open.
-    EndOnQuitSignals(app);
+    EndOnQuitSignals();
 
     // The settings find the home directory through the running application object.
     BeginRun();

@@ -7,6 +7,7 @@
 #include "core/engine/picture_choice.h"
 #include "gui/gui_start.h"
 #include "gui/main_frame.h"
+#include "gui/quit.h"
 
 #include <wx/event.h>
 #include <wx/image.h>
@@ -36,6 +37,7 @@ bool MyApp::OnInit()
 
 int MyApp::OnExit()
 {
+    StopEndingOnQuitSignals();
     EndRun();
     return wxApp::OnExit();
 }

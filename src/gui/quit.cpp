@@ -102,11 +102,12 @@ ModalDialogTracker& Tracker()
 }
 
 // Regression: a signal while a message box was open destroyed the box's parent window under
-// it, and the program crashed when the box closed. The toolkit calls this from the running
-// loop (also a message box's), where the box can be answered first.
+// it, and the program crashed when the box closed. Called on the quit guard's thread: the
+// running loop (also a message box's) does the work, where the box can be answered first.
 void EndOnSignal(int)
 {
-    QuitFromOutside();
+    if (wxTheApp)
+        wxTheApp->CallAfter([] { QuitFromOutside(); });
 }
 } // namespace
 
@@ -131,9 +132,12 @@ bool QuitRequested()
     return Tracker().QuitRequested();
 }
 
-void EndOnQuitSignals(wxApp& app)
+void EndOnQuitSignals()
 {
-    for (int signal : kQuitSignals)
-        app.SetSignalHandler(signal, EndOnSignal);
-    HoldQuitSignals(false);
+    HandQuitSignalsTo(EndOnSignal);
+}
+
+void StopEndingOnQuitSignals()
+{
+    HandQuitSignalsTo(nullptr);
 }

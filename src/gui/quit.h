@@ -1,7 +1,5 @@
 #pragma once
 
-class wxApp;
-
 /// Asks the event loop to end as soon as it runs (also from OnInit, before the loop exists).
 /// The process then exits with code 0.
 void RequestQuit();
@@ -20,6 +18,9 @@ void QuitFromOutside();
 /// Whether the program was asked to end from outside; the start-up then goes no further.
 bool QuitRequested();
 
-/// From now on SIGTERM, SIGINT and SIGHUP end `app` the normal way (QuitFromOutside), from its
-/// event loop rather than the signal context; one held back meanwhile is delivered now.
-void EndOnQuitSignals(wxApp& app);
+/// From now on SIGTERM, SIGINT and SIGHUP end the program the normal way (QuitFromOutside), from
+/// its event loop; one that came before is delivered now. The quit guard still ends the process
+/// where the loop does not finish in time.
+void EndOnQuitSignals();
+/// Before the application object goes: the guard's thread no longer posts to it.
+void StopEndingOnQuitSignals();

@@ -3,6 +3,7 @@
 #include "core/platform/system/glib_ptr.h"
 #include "gui/program_icon.h"
 #include "gui/status_notifier_format.h"
+#include "gui/tray_request_gate.h"
 
 #include <cstdlib>
 #include <gio/gio.h>
@@ -10,6 +11,7 @@
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,10 +286,40 @@ class StatusNotifierItem::Connection
     void Dispatch(std::string_view method)
     {
         if (method == "Activate")
-            wxQueueEvent(&m_tray, new wxCommandEvent(wxEVT_MENU, m_activateCommand));
+            PostCommand(TrayRequestGate::Kind::Activate, m_activateCommand);
         else if (method == "ContextMenu")
-            wxQueueEvent(&m_tray, new wxTaskBarIconEvent(wxEVT_TASKBAR_CLICK, &m_tray));
+            PostMenu();
         // SecondaryActivate (a middle click) and Scroll: the icon has nothing for them.
+    }
+
+    // Each request runs from the toolkit's queue, as the tray's own events do, once the gate
+    // lets it through; the gate hears when it is done. The gate lives on in the queued call
+    // should the tray go while the request runs (its Exit line).
+    void PostCommand(TrayRequestGate::Kind kind, int command)
+    {
+        if (!m_gate->Admit(kind, TrayRequestGate::Clock::now()))
+            return;
+        m_tray.CallAfter(
+            [tray = &m_tray, gate = m_gate, kind, command]
+            {
+                wxCommandEvent event(wxEVT_MENU, command);
+                tray->ProcessEvent(event);
+                gate->Finish(kind);
+            });
+    }
+
+    // The tray's menu: the toolkit's handler of a click opens it and returns once it closes.
+    void PostMenu()
+    {
+        if (!m_gate->Admit(TrayRequestGate::Kind::Menu, TrayRequestGate::Clock::now()))
+            return;
+        m_tray.CallAfter(
+            [tray = &m_tray, gate = m_gate]
+            {
+                wxTaskBarIconEvent event(wxEVT_TASKBAR_CLICK, tray);
+                tray->ProcessEvent(event);
+                gate->Finish(TrayRequestGate::Kind::Menu);
+            });
     }
 
     // ----------------------------------------------------------------------- the menu
@@ -360,7 +392,7 @@ class StatusNotifierItem::Connection
         for (const auto& [exported, line] : connection.m_lines)
         {
             if (exported == item && !line.separator)
-                wxQueueEvent(&connection.m_tray, new wxCommandEvent(wxEVT_MENU, line.command));
+                connection.PostCommand(TrayRequestGate::Kind::MenuLine, line.command);
         }
     }
 
@@ -527,6 +559,7 @@ class StatusNotifierItem::Connection
     int m_activateCommand;
     std::function<wxMenu*()> m_buildMenu;
     std::function<void()> m_shownChanged;
+    std::shared_ptr<TrayRequestGate> m_gate = std::make_shared<TrayRequestGate>();
     GObjectPtr<GDBusConnection> m_bus;
     GObjectPtr<GCancellable> m_cancel;
     GVariantPtr m_pixmaps;

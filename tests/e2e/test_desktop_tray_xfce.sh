@@ -164,12 +164,40 @@ expect_exit_code 0 "B&eenden in the panel's menu"
 
 note "-m with the panel running: the window stays hidden and a click shows it"
 start_zelk -m -f "$pictures"
-wait_program_item >/dev/null
+item=$(wait_program_item)
 centre=$(wait_logo_in_panel)
 read -r icon_x icon_y <<<"$centre"
 [ -z "$(frames_shown)" ] || fail "the window is shown despite -m"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 frame=$(wait_window Zelk)
+
+note "any peer may flood the item with calls: one menu opens at most, the program stays itself"
+# Each menu runs a loop of its own, in which the next call would open the next menu, and so on
+# (its windows, mapped or not, pile up until the menus close).
+all_program_windows() { xdotool search --classname '^zelk$' 2>/dev/null | sort || true; }
+before=$(all_program_windows)
+callers=()
+for _ in $(seq 400); do
+    dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem \
+        org.kde.StatusNotifierItem.ContextMenu "int32:$icon_x" "int32:$icon_y" &
+    callers+=("$!")
+done
+for caller in "${callers[@]}"; do
+    wait "$caller" || fail "dbus-send could not call the item"
+done
+sleep 1
+kill -0 "$ZELK_PID" 2>/dev/null || fail "the program did not survive the flood"
+made=$(comm -13 <(echo "$before") <(all_program_windows) | grep -c . || true)
+# One menu is a window and its GTK helper; a second menu would make it four.
+[ "$made" -le 3 ] || fail "$made windows were made for the flood: more than one menu"
+# Closed, the menu stays closed: the calls that came while it was open were dropped, not kept
+# to open the next one.
+xdotool key Escape
+sleep 1
+for w in $(comm -13 <(echo "$before") <(program_windows || true)); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Zelk ] ||
+        fail "a menu is open after Escape: the flood's calls were kept for later"
+done
 
 note "the session bus ends (a session's end, a crash): the program goes on without its item"
 stop_tree "$SESSION_BUS_PID"

@@ -26,10 +26,11 @@ make_text_garbage()
 
 snapshot() { if [ -d "$SETTINGS_FILE" ]; then echo directory; else md5sum <"$SETTINGS_FILE"; fi; }
 
-# what | make it | box of a run that must store a value ("" = none)
+# what | make it | box of a run that must store a value ("" = none). Binary garbage holds NUL
+# bytes, at which the parser stops: a save would lose the rest, so it is refused.
 settings_cases=(
     "a directory|make_directory|Zelk Warnung"
-    "binary garbage|make_binary_garbage|"
+    "binary garbage|make_binary_garbage|Zelk Warnung"
     "text garbage|make_text_garbage|"
 )
 for case in "${settings_cases[@]}"; do

@@ -81,6 +81,8 @@ expect_exit_code 0 "the first instance, ended with SIGTERM"
 expect_setting Last LastFolder "$second"
 expect_setting Config StartWithNewPic 0
 
-leftovers=$(find "$HOME" -maxdepth 1 -name '*Zelk_Settings*' ! -name Zelk_Settings.ini)
+# Beside the file stays only the lock file by which the saves take turns.
+leftovers=$(find "$HOME" -maxdepth 1 -name '*Zelk_Settings*' ! -name Zelk_Settings.ini \
+    ! -name .Zelk_Settings.ini.lock)
 [ -z "$leftovers" ] || fail "saves left files behind: $leftovers"
 note "passed"

@@ -145,7 +145,11 @@ std::string Describe(const std::string& dir)
     {
         const std::string path = dir + "/" + name;
         struct stat st;
-        if (name == "." || name == ".." || lstat(path.c_str(), &st) != 0)
+        // The lock file by which the saves of a file take turns (".NAME.lock" beside it) stays
+        // once made.
+        const bool lockFile =
+            name.size() > 6 && name[0] == '.' && name.compare(name.size() - 5, 5, ".lock") == 0;
+        if (name == "." || name == ".." || lockFile || lstat(path.c_str(), &st) != 0)
             continue;
         text += name + " mode " + std::to_string(st.st_mode) + " owner " +
                 std::to_string(st.st_uid) + ": ";
@@ -273,6 +277,30 @@ TEST(HostileSettings, AFailedSaveLeavesEverythingAsItWasAndShowsTheWarning)
         {"a FIFO", [](const TempDir& d) { EXPECT_EQ(0, mkfifo((d / "local.ini").c_str(), 0600)); }},
         {"UTF-16 cut in the middle of a character",
          [](const TempDir& d) { d.File("local.ini", std::string("\xff\xfe[\0L\0a", 7)); }},
+        // The parser stops at a NUL: the lines after it would be lost.
+        {"a NUL byte in a value",
+         [](const TempDir& d)
+         {
+             const char text[] = "[Extra]\nnote=a\0b\nkeep=1\n[Config]\nStartWithNewPic=1\n";
+             d.File("local.ini", std::string(text, sizeof text - 1));
+         }},
+        {"UTF-16 little-endian without its mark",
+         [](const TempDir& d)
+         {
+             std::string bytes;
+             for (char c : std::string("[Last]\nLastFolder=/bilder\n"))
+                 bytes += std::string{c, '\0'};
+             d.File("local.ini", bytes);
+         }},
+        // Root with another user's HOME (sudo -E): that user's link to a file of root's.
+        {"a link of another user to a file of ours",
+         [&](const TempDir& d)
+         {
+             d.File("ours.ini", kText);
+             EXPECT_EQ(0, symlink("ours.ini", (d / "local.ini").c_str()));
+             EXPECT_EQ(0, lchown((d / "local.ini").c_str(), 65534, 65534));
+         },
+         [] { return geteuid() == 0; }},
     };
     for (const Case& c : kCases)
     {
@@ -317,3 +345,24 @@ TEST(HostileSettings, ALinkToAFileIsWrittenThroughAndStaysALink)
               Describe(dir / "dotfiles"));
 }
 } // namespace
+
+// A link that belongs to the owner of the file it names is that user's own doing, also when
+// another user (root with that user's HOME) saves through it.
+TEST(HostileSettings, ALinkOfTheFilesOwnerIsFollowedByRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make files of another user";
+    TempDir dir;
+    const std::string real = dir.File("dotfiles/zelk.ini", "[Last]\nLastFolder=/kept\n");
+    ASSERT_EQ(0, chown(real.c_str(), 65534, 65534));
+    ASSERT_EQ(0, symlink("dotfiles/zelk.ini", (dir / "local.ini").c_str()));
+    ASSERT_EQ(0, lchown((dir / "local.ini").c_str(), 65534, 65534));
+    std::unique_ptr<wxFileConfig> settings = OpenSettings(dir / "local.ini", dir / "global.ini");
+    Settings = settings.get();
+    EXPECT_TRUE(WriteSetting("Last/LastNumber", 7));
+    Settings = nullptr;
+    EXPECT_EQ("[Last]\nLastFolder=/kept\nLastNumber=7\n", Snapshot(real));
+    struct stat st;
+    ASSERT_EQ(0, stat(real.c_str(), &st));
+    EXPECT_EQ(65534u, st.st_uid);
+}

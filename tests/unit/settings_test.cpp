@@ -5,13 +5,16 @@
 #include "core/app/start_up.h"
 #include "support/temp_dir.h"
 
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -327,7 +330,8 @@ TEST_F(SettingsTest, TwoInstancesSavingTogetherNeverLeaveTheFileMissingNorLoseAK
     EXPECT_EQ("", look());
     EXPECT_EQ(kSaves, lastFolder);
     EXPECT_EQ(kSaves, lastNumber);
-    EXPECT_EQ(std::set<std::string>{"local.ini"}, Names(m_dir.Path())) << "a file was left behind";
+    EXPECT_EQ((std::set<std::string>{"local.ini", ".local.ini.lock"}), Names(m_dir.Path()))
+        << "a file was left behind";
 }
 
 // The moment a lost update needs: this instance has read the file and not yet put the new one
@@ -398,10 +402,11 @@ TEST_F(SettingsTest, EveryStepOfASaveLeavesTheOldFileOrTheNew)
                            ReadFile(file));
         });
     ASSERT_TRUE(WriteSetting("Last/LastNumber", 2));
+    // Beside the file its lock file, which stays.
     const std::vector<std::string> want = {
-        "read: 1 files, [Last]\nLastNumber=1\n",
-        "temp written: 2 files, [Last]\nLastNumber=1\n", // the new content beside the old
-        "replaced: 1 files, [Last]\nLastNumber=2\n",     // renamed over the old name
+        "read: 2 files, [Last]\nLastNumber=1\n",
+        "temp written: 3 files, [Last]\nLastNumber=1\n", // the new content beside the old
+        "replaced: 2 files, [Last]\nLastNumber=2\n",     // renamed over the old name
     };
     EXPECT_EQ(want, seen);
 }
@@ -491,4 +496,95 @@ TEST_F(SettingsTest, AFileInAnotherEncodingStaysReadableAfterASave)
         EXPECT_EQ(L"/bilder/M\u00fcll", LastFolder);
         EXPECT_EQ(4, LastNumber);
     }
+}
+
+// A lock on the settings file needs no more than read access, so anyone who may read it (another
+// user, a 0644 file) could hold it: saves must neither wait for such a lock nor fail, also when
+// the lock is on a file that has since been replaced under the name.
+TEST_F(SettingsTest, ALockSomeoneElseHoldsOnTheFileHoldsNoSaveUp)
+{
+    struct Case
+    {
+        const char* name;
+        bool replacedSince;
+    };
+    const Case kCases[] = {
+        {"a lock on the file", false},
+        {"a lock on the file, which is replaced while the save would wait", true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = m_dir.File("local.ini", "[Last]\nLastNumber=1\n");
+        ASSERT_EQ(0, chmod(file.c_str(), 0644));
+        // Another open file of the same file: its flock excludes ours as another process's does.
+        const int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_LE(0, held);
+        ASSERT_EQ(0, flock(held, LOCK_EX | LOCK_NB));
+        m_dir.File("replacement.ini", "[Last]\nLastNumber=3\n");
+        bool replaced = false;
+        SetFileUpdateStepHook(
+            [&](FileUpdateStep step)
+            {
+                if (step == FileUpdateStep::LockBusy && c.replacedSince && !replaced)
+                    replaced = rename((m_dir / "replacement.ini").c_str(), file.c_str()) == 0;
+            });
+        Open();
+        EXPECT_TRUE(WriteSetting("Last/LastNumber", 2));
+        SetFileUpdateStepHook({});
+        close(held);
+        Open();
+        EXPECT_EQ(2, LastNumber);
+    }
+}
+
+// A save killed half-way leaves its temporary file; the next save removes every one of them
+// that no save in progress holds, and nothing else.
+TEST_F(SettingsTest, ASaveRemovesTheTemporaryFilesOfKilledSaves)
+{
+    m_dir.File("local.ini", "[Last]\nLastNumber=1\n");
+    m_dir.File(".local.ini.Ab3xY9", "[Last]\nLastNumber=");
+    m_dir.File(".local.ini.000000", "");
+    const std::string live = m_dir.File(".local.ini.q1W2e3", "[Last]\n");
+    const int liveSave = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_LE(0, liveSave);
+    ASSERT_EQ(0, flock(liveSave, LOCK_EX | LOCK_NB));
+    // Not names of this file's temporary files.
+    m_dir.File(".local.ini.notours", "x");
+    m_dir.File(".other.ini.Ab3xY9", "x");
+    m_dir.File("local.ini.Ab3xY9", "x");
+    m_dir.Folder(".local.ini.dir123");
+
+    Open();
+    ASSERT_TRUE(WriteSetting("Last/LastNumber", 2));
+    close(liveSave);
+    const std::set<std::string> want = {
+        "local.ini",         ".local.ini.lock",  ".local.ini.q1W2e3", ".local.ini.notours",
+        ".other.ini.Ab3xY9", "local.ini.Ab3xY9", ".local.ini.dir123",
+    };
+    EXPECT_EQ(want, Names(m_dir.Path()));
+}
+
+// With HOME empty or relative, the settings file would land in "/" or in the working folder:
+// the home then comes from the password database, as GLib's own fallback does.
+TEST_F(SettingsTest, AnEmptyOrRelativeHomeGivesTheHomeOfThePasswordDatabase)
+{
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(nullptr, user);
+    const std::string want = std::string(user->pw_dir) + "/Zelk_Settings.ini";
+    const char* const saved = std::getenv("HOME");
+    const std::string oldHome = saved ? saved : "";
+    for (const char* home : {"", "relative/home", "."})
+    {
+        SCOPED_TRACE(std::string("HOME=") + home);
+        setenv("HOME", home, 1);
+        EXPECT_EQ(want, std::string(OpenSettings()->LocalFile().fn_str()));
+    }
+    setenv("HOME", "/some/absolute/home", 1);
+    EXPECT_EQ("/some/absolute/home/Zelk_Settings.ini",
+              std::string(OpenSettings()->LocalFile().fn_str()));
+    if (saved)
+        setenv("HOME", oldHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }

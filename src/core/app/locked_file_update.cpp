@@ -3,6 +3,7 @@
 #include "core/platform/system/full_io.h"
 #include "core/platform/system/posix_owners.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -132,6 +134,11 @@ Replacement PutInPlace(const std::string& target, const std::string& content,
     if (!out.IsOpen())
         return {Failure("cannot create a temporary file in", folder)};
     TempFileRemover remover(temp);
+    // Held until the temporary file has its final name: a later update removes one that nobody
+    // holds, left by a save that was killed (RemoveStaleTemporaries).
+    UniqueFd claim(dup(out.Get()));
+    if (claim.IsOpen())
+        flock(claim.Get(), LOCK_EX | LOCK_NB);
 
     if (old)
     {
@@ -175,9 +182,11 @@ Replacement PutInPlace(const std::string& target, const std::string& content,
     return {SyncFolder(folder)};
 }
 
-/// Waits, for a bounded time, until this process holds the exclusive lock on `fd`.
-FileUpdateResult LockExclusively(int fd, const std::string& file)
+/// Waits, for a bounded time, until this process holds the exclusive lock on `fd`. `held`:
+/// whether it does (false where the file system has no locks).
+FileUpdateResult LockExclusively(int fd, const std::string& file, bool& held)
 {
+    held = false;
     const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
@@ -194,6 +203,7 @@ FileUpdateResult LockExclusively(int fd, const std::string& file)
         Reached(FileUpdateStep::LockBusy);
         std::this_thread::sleep_for(kLockPoll);
     }
+    held = true;
     return {true, {}};
 }
 
@@ -203,15 +213,46 @@ bool SameFile(const struct stat& a, const struct stat& b)
 }
 
 /// Where an update of `path` writes: `path` itself, or, when it is a symbolic link, the file the
-/// link names. A link is the user's own doing (nobody else can write into their folder), often
-/// to a copy kept elsewhere (a dotfile manager); replacing the link by a file would silently cut
-/// that copy off.
+/// link names. A link the user made (often to a copy kept elsewhere, by a dotfile manager) is
+/// followed: replacing it by a file would silently cut that copy off. A link made by someone
+/// else is not: run with another user's home (sudo -E, an inherited HOME), that user's link to
+/// a file of ours would have us rewrite that file for them.
 struct Target
 {
     FileUpdateResult problem; // ok when the target was found
     std::string path;
     bool exists = false;
+    uid_t owner = 0; // of the existing target
 };
+
+/// The owners of the links from `path` to the file it finally names, and that file's status;
+/// false (errno set) where a link names nothing or the chain does not end.
+bool FollowLinks(const std::string& path, std::vector<uid_t>& linkOwners, struct stat& file)
+{
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        if (lstat(current.c_str(), &file) != 0)
+            return false;
+        if (!S_ISLNK(file.st_mode))
+            return true;
+        linkOwners.push_back(file.st_uid);
+        std::string next(static_cast<std::size_t>(file.st_size > 0 ? file.st_size : 4096) + 1,
+                         '\0');
+        const ssize_t n = readlink(current.c_str(), next.data(), next.size());
+        if (n < 0)
+            return false;
+        if (static_cast<std::size_t>(n) >= next.size())
+        {
+            errno = ENAMETOOLONG; // the link grew while we read it
+            return false;
+        }
+        next.resize(static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    errno = ELOOP;
+    return false;
+}
 
 Target FindTarget(const std::string& path)
 {
@@ -223,14 +264,97 @@ Target FindTarget(const std::string& path)
         return {Failure("cannot look at", path), path, false};
     }
     if (!S_ISLNK(st.st_mode))
-        return {{true, {}}, path, true};
+        return {{true, {}}, path, true, st.st_uid};
     // A link that names nothing is refused rather than followed: creating a file wherever a
     // link points is how links are abused.
+    std::vector<uid_t> linkOwners;
+    struct stat file;
+    if (!FollowLinks(path, linkOwners, file))
+        return {Failure("cannot follow the link", path), path, false};
+    // Stricter than the kernel's rule for links in sticky folders: each link must be ours or
+    // belong to the owner of the file it leads to.
+    for (uid_t owner : linkOwners)
+    {
+        if (owner != geteuid() && owner != file.st_uid)
+            return {Failure("refused to follow the link", path,
+                            "it belongs to another user than this process or the file it names"),
+                    path, false};
+    }
     const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
                                                                &std::free);
     if (!resolved)
         return {Failure("cannot follow the link", path), path, false};
-    return {{true, {}}, resolved.get(), true};
+    return {{true, {}}, resolved.get(), true, file.st_uid};
+}
+
+/// The lock that orders the updates of `target`: a file of its own beside it, readable and
+/// writable by its owner only. Locking the target itself would let anyone who may read it (a
+/// flock needs no more) hold every save up; and the target is replaced by each update, while
+/// this file stays.
+FileUpdateResult OpenLockFile(const Target& target, UniqueFd& fd, std::string& lockPath)
+{
+    lockPath = FolderOf(target.path) + "/." + NameOf(target.path) + ".lock";
+    fd.Reset(open(lockPath.c_str(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!fd.IsOpen())
+        return Failure("cannot open the lock file", lockPath);
+    struct stat st;
+    if (fstat(fd.Get(), &st) != 0)
+        return Failure("cannot look at", lockPath);
+    if (!S_ISREG(st.st_mode))
+        return Failure("refused to use the lock file", lockPath, "not a regular file");
+    const bool ours = st.st_uid == geteuid();
+    if (!ours && !(target.exists && st.st_uid == target.owner))
+        return Failure("refused to use the lock file", lockPath, "it belongs to another user");
+    if (ours && (st.st_mode & 077) != 0 && fchmod(fd.Get(), 0600) != 0)
+        return Failure("cannot make private", lockPath);
+    return {true, {}};
+}
+
+/// Whether `name` is one of the temporary names PutInPlace gives files for `target`.
+bool IsTemporaryName(const std::string& name, const std::string& targetName)
+{
+    const std::string prefix = "." + targetName + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+/// Removes the temporary files of earlier updates of `target` that no update holds any more
+/// (their save was killed); only ours, or those of the target's owner, which root's saves
+/// leave. Called under the lock, so no update of this program is between creating one and
+/// claiming it.
+void RemoveStaleTemporaries(const Target& target)
+{
+    const std::string folder = FolderOf(target.path);
+    const std::string targetName = NameOf(target.path);
+    const DirPtr dir(opendir(folder.c_str()));
+    if (!dir)
+        return;
+    const int dirFd = dirfd(dir.get());
+    while (const dirent* entry = readdir(dir.get()))
+    {
+        if (!IsTemporaryName(entry->d_name, targetName))
+            continue;
+        UniqueFd fd(openat(dirFd, entry->d_name,
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened;
+        struct stat named;
+        if (!fd.IsOpen() || fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            continue;
+        if (opened.st_uid != geteuid() && !(target.exists && opened.st_uid == target.owner))
+            continue;
+        if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // a live update holds it
+        if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(opened, named))
+            unlinkat(dirFd, entry->d_name, 0);
+    }
 }
 
 /// Opens the existing regular file `file` for the update. Never opens anything else: opening a
@@ -270,14 +394,42 @@ FileUpdateResult UpdateFileLocked(const std::string& path, const FileEdit& edit)
 {
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt)
     {
+        const Target found = FindTarget(path);
+        if (!found.problem.ok)
+            return found.problem;
+        if (found.exists)
+        {
+            // What would be refused under the lock is refused before a lock file is made.
+            UniqueFd probe;
+            struct stat st;
+            bool vanished = false;
+            FileUpdateResult usable = OpenRegularFile(found.path, probe, st, vanished);
+            if (vanished)
+                continue;
+            if (!usable.ok)
+                return usable;
+        }
+        UniqueFd lock;
+        std::string lockPath;
+        FileUpdateResult opened = OpenLockFile(found, lock, lockPath);
+        if (!opened.ok)
+            return opened;
+        bool held = false;
+        FileUpdateResult locked = LockExclusively(lock.Get(), lockPath, held);
+        if (!locked.ok)
+            return locked;
+        // While we waited, the name may have come to lead elsewhere.
         const Target target = FindTarget(path);
         if (!target.problem.ok)
             return target.problem;
+        if (target.path != found.path)
+            continue;
+        if (held)
+            RemoveStaleTemporaries(target);
 
         if (!target.exists)
         {
-            // Nothing to lock yet: of two updates creating the file, one finds the name taken
-            // and starts again, with the other's file.
+            // Another program may create the file meanwhile: then start again, with its file.
             const std::optional<std::string> content = edit(std::string());
             if (!content)
                 return Failure("cannot make the content of", path, "the edit gave up");
@@ -288,32 +440,24 @@ FileUpdateResult UpdateFileLocked(const std::string& path, const FileEdit& edit)
         }
 
         UniqueFd fd;
-        struct stat held;
+        struct stat current;
         bool vanished = false;
-        FileUpdateResult opened = OpenRegularFile(target.path, fd, held, vanished);
+        FileUpdateResult readable = OpenRegularFile(target.path, fd, current, vanished);
         if (vanished)
             continue;
-        if (!opened.ok)
-            return opened;
-        FileUpdateResult locked = LockExclusively(fd.Get(), target.path);
-        if (!locked.ok)
-            return locked;
-        // While we waited, the update holding the lock may have put a new file in place: the
-        // lock on the old one then protects nothing, so lock the new one.
-        struct stat named;
-        if (lstat(target.path.c_str(), &named) != 0 || !SameFile(named, held))
-            continue;
+        if (!readable.ok)
+            return readable;
 
-        std::string current;
-        if (!ReadAll(fd.Get(), current))
+        std::string bytes;
+        if (!ReadAll(fd.Get(), bytes))
             return Failure("cannot read", target.path);
         Reached(FileUpdateStep::Read);
-        const std::optional<std::string> content = edit(current);
+        const std::optional<std::string> content = edit(bytes);
         if (!content)
             return Failure("cannot make the new content of", target.path,
-                           "its current content cannot be read back");
-        // The lock ends with `fd`, once the new file is in place.
-        return PutInPlace(target.path, *content, &held, Placement::Replace).result;
+                           "its current content cannot be read back whole");
+        // The lock ends with `lock`, once the new file is in place.
+        return PutInPlace(target.path, *content, &current, Placement::Replace).result;
     }
     return Failure("gave up updating", path, "it was replaced too often while we waited");
 }

@@ -7,7 +7,10 @@
 #include "core/app/standard_error.h"
 
 #include <optional>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -28,12 +31,25 @@ void ShowSaveFailed()
     ShowMessageBox(wxT("Speichern fehlgeschlagen!"), wxT("Zelk Warnung"), wxOK | wxICON_ERROR);
 }
 
+/// The user's home folder, where the local settings file lies.
+wxString HomeFolder()
+{
+    // As GLib does: HOME, unless it is empty or relative (a file written to "/" or the working
+    // folder instead of the home), then the password database.
+    const wxString home = wxGetenv(wxT("HOME"));
+    if (home.StartsWith(wxT("/")))
+        return home;
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+        return wxString(user->pw_dir, *wxConvFileName);
+    return home;
+}
+
 /// The toolkit's rule for a relative local file name: it lies in the user's configuration
 /// directory, the home directory.
 wxString AbsoluteLocalFile(const wxString& localFile)
 {
     wxFileName name(localFile);
-    name.MakeAbsolute(wxStandardPaths::Get().GetUserConfigDir());
+    name.MakeAbsolute(HomeFolder());
     return name.GetFullPath();
 }
 
@@ -56,17 +72,74 @@ std::optional<wxString> DecodeSettingsText(const std::string& bytes)
     return wxString(wide.data(), length);
 }
 
+/// The lines of `text`, each without its line break.
+std::vector<wxString> LinesOf(const wxString& text)
+{
+    std::vector<wxString> lines;
+    wxString line;
+    for (const wxUniChar c : text)
+    {
+        if (c == '\n')
+        {
+            if (line.EndsWith(wxT("\r")))
+                line.RemoveLast();
+            lines.push_back(line);
+            line.clear();
+        }
+        else
+            line += c;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+/// Whether `line` is an entry `name=...` (spaces allowed around the name).
+bool IsEntryOf(const wxString& line, const wxString& name)
+{
+    const int equals = line.Find('=');
+    return equals != wxNOT_FOUND &&
+           line.Left(static_cast<size_t>(equals)).Strip(wxString::both) == name;
+}
+
+/// Whether `after` holds every line of `before`, in their order, but the lines of `key` in its
+/// group (which the edit changes): the parser gives up on a file it cannot read to its end,
+/// and writing what it kept would lose the rest.
+bool KeepsEveryOtherLine(const wxString& before, const wxString& after, const wxString& key)
+{
+    const wxString group = wxT("[") + key.BeforeLast('/') + wxT("]");
+    const wxString name = key.AfterLast('/');
+    const std::vector<wxString> kept = LinesOf(after);
+    std::size_t next = 0;
+    wxString currentGroup;
+    for (const wxString& line : LinesOf(before))
+    {
+        const wxString trimmed = wxString(line).Strip(wxString::both);
+        if (trimmed.StartsWith(wxT("[")))
+            currentGroup = trimmed;
+        else if (currentGroup == group && IsEntryOf(line, name))
+            continue;
+        while (next < kept.size() && kept[next] != line)
+            ++next;
+        if (next == kept.size())
+            return false;
+        ++next;
+    }
+    return true;
+}
+
 /// The settings file `current` with `key` set to `value`, in UTF-8 without a byte-order mark,
 /// whatever it was in before: the toolkit writes a file in the encoding it read it in but
 /// without the mark, and a UTF-16 file without its mark cannot be read again. Every other line
-/// stays as it was, also one that does not parse. Nothing when `current` cannot be decoded:
-/// replacing it would lose what it holds.
+/// stays as it was, also one that does not parse. Nothing when `current` cannot be read whole
+/// (it cannot be decoded, holds a NUL character, which also makes a UTF-16 file without its
+/// mark, or the parser stopped before its end): replacing it would lose what it holds.
 template <typename T>
 std::optional<std::string> WithValue(const std::string& current, const wxString& key,
                                      const T& value)
 {
     const std::optional<wxString> text = DecodeSettingsText(current);
-    if (!text)
+    if (!text || text->find(wxUniChar(0)) != wxString::npos)
         return std::nullopt;
     wxLogNull quiet; // lines that do not parse are kept, and not reported in a log dialog
     wxStringInputStream in(*text);
@@ -76,6 +149,8 @@ std::optional<std::string> WithValue(const std::string& current, const wxString&
         return std::nullopt;
     std::string bytes(static_cast<size_t>(out.GetLength()), '\0');
     out.CopyTo(bytes.data(), bytes.size());
+    if (!KeepsEveryOtherLine(*text, wxString::FromUTF8(bytes.data(), bytes.size()), key))
+        return std::nullopt;
     return bytes;
 }
 
@@ -111,9 +186,9 @@ SettingsConfig::SettingsConfig(const wxString& localFile, const wxString& global
 
 std::unique_ptr<SettingsConfig> OpenSettings()
 {
-    // Relative names: the toolkit puts the local file in the home directory and the global
-    // one in the system configuration directory.
-    return OpenSettings(kLocalSettingsName, kGlobalSettingsName);
+    // The local file in the home directory, named in full: the toolkit would take HOME as it
+    // is. The global one is relative: the toolkit puts it in the system configuration folder.
+    return OpenSettings(AbsoluteLocalFile(kLocalSettingsName), kGlobalSettingsName);
 }
 
 std::unique_ptr<SettingsConfig> OpenSettings(const wxString& localFile, const wxString& globalFile)
@@ -124,7 +199,7 @@ std::unique_ptr<SettingsConfig> OpenSettings(const wxString& localFile, const wx
 
 void ReadSettings()
 {
-    Settings->Read(wxT("Last/LastFolder"), &LastFolder, wxGetHomeDir());
+    Settings->Read(wxT("Last/LastFolder"), &LastFolder, HomeFolder());
     Settings->Read(wxT("Last/LastNumber"), &LastNumber, -2);
     Settings->Read(wxT("Config/StartWithNewPic"), &StartWithNewPic, false);
     Settings->Read(wxT("Config/IncludeSubDirs"), &IncludeSubDirs, false);

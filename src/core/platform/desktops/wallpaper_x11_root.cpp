@@ -212,7 +212,10 @@ std::optional<Pixmap> ReadPixmapProperty(Display* display, Window root, Atom pro
     return static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data.get()));
 }
 
-// Publishes `pixmap` as the root background pixmap and frees the one it replaces.
+// Publishes `pixmap` as the root background pixmap and frees the one it replaces. Leaves the
+// server grabbed: the caller closes the connection under the grab (which ends it), so that no
+// other setter can find our pixmap published, and kill our client for it, while this
+// connection still works; that other setter's kill would break it half-way.
 void ReplaceRootPixmap(Display* display, Window root, Pixmap pixmap)
 {
     const Atom rootPmap = XInternAtom(display, "_XROOTPMAP_ID", False);
@@ -234,7 +237,6 @@ void ReplaceRootPixmap(Display* display, Window root, Pixmap pixmap)
                     reinterpret_cast<const unsigned char*>(&pixmap), 1);
     XChangeProperty(display, root, esetroot, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pixmap), 1);
-    XUngrabServer(display);
 }
 
 WallpaperResult Fail(const std::string& detail, FailureReason reason = FailureReason::X11DrawFailed,
@@ -339,6 +341,7 @@ class X11RootBackend : public WallpaperBackend
 
         XSetWindowBackgroundPixmap(display, root, pixmap);
         XClearWindow(display, root);
+        // From here the server stays grabbed until the connection closes, on every way out.
         ReplaceRootPixmap(display, root, pixmap);
         if (trap.SyncAndCheck())
             return Fail("X error while setting the root background: " + trap.Describe());

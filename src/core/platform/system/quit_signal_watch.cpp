@@ -1,11 +1,11 @@
 #include "core/platform/system/quit_signal_watch.h"
 
+#include "core/app/quit_signals.h"
+
 #include <unistd.h>
 
 namespace
 {
-constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
 // The quit signal that came while a watch lived; 0 = none.
 volatile std::sig_atomic_t g_arrived = 0;
 
@@ -15,9 +15,9 @@ void Note(int signal)
 }
 } // namespace
 
-static_assert(sizeof kQuitSignals / sizeof kQuitSignals[0] == 3, "one slot per quit signal");
+static_assert(kQuitSignalCount == 3, "one slot per quit signal");
 
-QuitSignalWatch::QuitSignalWatch()
+QuitSignalWatch::QuitSignalWatch() : m_takenAtStart(QuitSignalsTaken())
 {
     g_arrived = 0;
     struct sigaction note = {};
@@ -46,7 +46,7 @@ QuitSignalWatch::~QuitSignalWatch()
 
 bool QuitSignalWatch::Arrived() const
 {
-    if (g_arrived != 0)
+    if (g_arrived != 0 || QuitSignalsTaken() != m_takenAtStart)
         return true;
     // Held signals are not handled at all: they wait, pending.
     sigset_t pending;

@@ -7,7 +7,8 @@
 /// signal is noted instead of handled, whichever thread it reaches, and Arrived() tells. When
 /// it ends, the program's own handling comes back and gets the signal that came: the window's
 /// handler runs, and where the caller holds the signals (a change with -e) it stays held. An
-/// ignored signal stays ignored. One watch at a time, on one thread.
+/// ignored signal stays ignored. Where the quit guard takes the signals, one it took meanwhile
+/// counts too. One watch at a time, on one thread.
 class QuitSignalWatch
 {
   public:
@@ -23,4 +24,5 @@ class QuitSignalWatch
     static constexpr int kCount = 3;
     struct sigaction m_previous[kCount];
     bool m_replaced[kCount] = {};
+    unsigned m_takenAtStart; // the quit guard's count (quit_signals.h)
 };
