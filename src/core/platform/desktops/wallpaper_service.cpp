@@ -1,12 +1,13 @@
 #include "core/platform/desktops/wallpaper_service.h"
 
 #include "core/platform/desktops/desktop_detection.h"
-#include "core/platform/pictures/picture_check.h"
 #include "core/platform/desktops/process_scan.h"
 #include "core/platform/desktops/wallpaper_backend.h"
+#include "core/platform/pictures/picture_check.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
@@ -31,6 +32,17 @@ std::string MakeAbsolute(const std::string& path)
     return cwd + path;
 }
 
+// sway's IPC socket: SWAYSOCK, or, where a job runs without it (a timer, cron), the one the
+// session's sway opens by default in the runtime folder.
+std::string SwaySocket(const SessionEnvironment& env, const ProcessScan& processes)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!env.swaySock.empty() || processes.swayPid <= 0 || !runtime || !*runtime)
+        return env.swaySock;
+    return std::string(runtime) + "/sway-ipc." + std::to_string(getuid()) + "." +
+           std::to_string(processes.swayPid) + ".sock";
+}
+
 std::unique_ptr<WallpaperBackend> MakeBackend(BackendKind kind, const SessionEnvironment& env,
                                               const ProcessScan& processes)
 {
@@ -51,12 +63,15 @@ std::unique_ptr<WallpaperBackend> MakeBackend(BackendKind kind, const SessionEnv
     case BackendKind::Lxqt:
         return MakeLxqtBackend(processes.pcmanfmQtDesktop);
     case BackendKind::Sway:
-        return MakeSwayBackend(env.swaySock);
+        return MakeSwayBackend(
+            SwaySocket(env, processes),
+            std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()));
     case BackendKind::Hyprpaper:
         return MakeHyprpaperBackend(processes.hyprpaper);
     case BackendKind::Swaybg:
         return MakeSwaybgBackend(
-            std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()));
+            std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()),
+            processes.compositorSwaybg);
     case BackendKind::X11Root:
         return MakeX11RootBackend();
     }

@@ -1,9 +1,10 @@
-#include "core/platform/system/posix_owners.h"
 #include "core/platform/desktops/wallpaper_backend_testing.h"
+#include "core/platform/system/posix_owners.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -87,7 +88,10 @@ bool AllSucceeded(const std::string& reply)
 class SwayBackend final : public WallpaperBackend
 {
   public:
-    explicit SwayBackend(std::string socketPath) : m_socketPath(std::move(socketPath)) {}
+    SwayBackend(std::string socketPath, std::vector<int> coveringSwaybgs)
+        : m_socketPath(std::move(socketPath)), m_coveringSwaybgs(std::move(coveringSwaybgs))
+    {
+    }
 
     const char* Name() const override { return "sway"; }
 
@@ -134,6 +138,10 @@ class SwayBackend final : public WallpaperBackend
         if (!AllSucceeded(reply))
             return Fail("sway refused \"output * bg\": " + ErrorText(reply),
                         "sway lehnt das Hintergrundbild ab: " + ErrorText(reply));
+        // A swaybg left running by a change made without sway's socket lies above the one
+        // sway starts now and would keep showing the old picture.
+        for (int pid : m_coveringSwaybgs)
+            kill(pid, SIGTERM);
         return WallpaperResult::Success();
     }
 
@@ -163,6 +171,7 @@ class SwayBackend final : public WallpaperBackend
     }
 
     std::string m_socketPath;
+    std::vector<int> m_coveringSwaybgs;
 };
 } // namespace
 
@@ -182,7 +191,8 @@ std::string QuoteForSway(const std::string& path)
     return quoted + "\"";
 }
 
-std::unique_ptr<WallpaperBackend> MakeSwayBackend(std::string socketPath)
+std::unique_ptr<WallpaperBackend> MakeSwayBackend(std::string socketPath,
+                                                  std::vector<int> coveringSwaybgs)
 {
-    return std::make_unique<SwayBackend>(std::move(socketPath));
+    return std::make_unique<SwayBackend>(std::move(socketPath), std::move(coveringSwaybgs));
 }

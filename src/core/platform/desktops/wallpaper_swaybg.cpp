@@ -1,6 +1,6 @@
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/system/child_process.h"
 #include "core/platform/system/glib_ptr.h"
-#include "core/platform/desktops/wallpaper_backend.h"
 
 #include <cstdlib>
 #include <signal.h>
@@ -18,7 +18,10 @@ constexpr std::chrono::milliseconds kPollStep{20};
 class SwaybgBackend final : public WallpaperBackend
 {
   public:
-    explicit SwaybgBackend(std::vector<int> previousPids) : m_previous(std::move(previousPids)) {}
+    SwaybgBackend(std::vector<int> previousPids, bool compositorSwaybg)
+        : m_previous(std::move(previousPids)), m_compositorSwaybg(compositorSwaybg)
+    {
+    }
 
     const char* Name() const override { return "swaybg"; }
 
@@ -31,6 +34,12 @@ class SwaybgBackend final : public WallpaperBackend
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
+        // The compositor's own background lies above every swaybg started after it, and is
+        // not ours to end: a new one would change nothing on the screen.
+        if (m_compositorSwaybg)
+            return Fail("would be covered by the swaybg the compositor runs itself",
+                        "Der Compositor zeigt ein eigenes Hintergrundbild, das swaybg verdecken "
+                        "würde, und sein IPC-Socket ist nicht erreichbar.");
         std::string error;
         pid_t pid = StartProgram({"swaybg", "-o", "*", "-i", absolutePath, "-m", "fill"}, error);
         if (pid < 0)
@@ -68,10 +77,12 @@ class SwaybgBackend final : public WallpaperBackend
     }
 
     std::vector<int> m_previous;
+    bool m_compositorSwaybg;
 };
 } // namespace
 
-std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids)
+std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids,
+                                                    bool compositorSwaybg)
 {
-    return std::make_unique<SwaybgBackend>(std::move(previousPids));
+    return std::make_unique<SwaybgBackend>(std::move(previousPids), compositorSwaybg);
 }
