@@ -87,7 +87,12 @@ if $with_bus; then
     unset GSETTINGS_BACKEND
     fifo=$session_home/bus-address
     mkfifo "$fifo"
-    dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+    # The services the bus starts (xfconfd...) read no system-wide desktop defaults: the
+    # machine's own (Debian's desktop-base adds XFCE monitor keys) would change what a fresh
+    # profile holds.
+    mkdir "$session_home/config-dirs"
+    XDG_CONFIG_DIRS=$session_home/config-dirs \
+        dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
         --print-address=3 3>"$fifo" &
     bus_pid=$!
     read -r -t 30 bus_address <"$fifo" || true
