@@ -50,7 +50,7 @@ mkdir "$TEST_ROOT/no-gio-modules"
 expect_failure_box "GIO without its dconf module" "not in dconf" \
     "GIO_MODULE_DIR=$TEST_ROOT/no-gio-modules"
 expect_failure_box "settings kept in memory only" "memory only" GSETTINGS_BACKEND=memory
-expect_failure_box "no session bus to reach dconf through" "dconf-service does not answer" \
+expect_failure_box "no session bus to reach dconf through" "no session bus to reach dconf" \
     "DBUS_SESSION_BUS_ADDRESS=unix:path=$TEST_ROOT/no-bus"
 
 # A stopped dconf-service answers nothing: the change ends as soon as any other desktop's

@@ -2,6 +2,7 @@
 #include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "core/platform/system/glib_ptr.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +41,11 @@ constexpr const char* kDconfWriter = "/ca/desrt/dconf/Writer/user";
 constexpr int kServiceTimeoutMillis = 5000;
 
 // Whether dconf-service answers within the time limit (starting it if it does not run yet).
-bool DconfServiceAnswers(std::string& error)
+// Without a session bus `noBus` is set.
+bool DconfServiceAnswers(std::string& error, bool& noBus)
 {
     GObjectPtr<GDBusConnection> bus = ConnectSessionBus(error);
+    noBus = !bus;
     if (!bus)
         return false;
     GErrorGuard err;
@@ -147,10 +150,17 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
                             ", not in dconf (is its dconf module installed?)",
                         "GIO findet sein dconf-Modul nicht; die Einstellung käme nicht bei der "
                         "Arbeitsumgebung an.");
+        // One time limit for the whole change, however many keys it writes.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kServiceTimeoutMillis);
         const bool dconf = elsewhere.empty() && !m_settingsBackend && UsesDconf(settings.get());
         std::string serviceError;
-        if (dconf && !DconfServiceAnswers(serviceError))
-            return NoAnswer(serviceError);
+        bool noBus = false;
+        if (dconf && !DconfServiceAnswers(serviceError, noBus))
+            return noBus ? Fail("no session bus to reach dconf-service: " + serviceError,
+                                "Kein Session-Bus erreichbar, über den dconf die Einstellung "
+                                "speichern könnte.")
+                         : NoAnswer(serviceError);
         // Every key goes to the store in one write, flushed (and waited for) once.
         g_settings_delay(settings.get());
         if (!g_settings_set_string(settings.get(), m_keys.pictureKey, value.c_str()))
@@ -172,7 +182,11 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
 
         // Writes are optimistic: without a reachable dconf service they seem to succeed until
         // they are flushed. Only a fresh read from the store after the flush tells the truth.
-        if (!SyncWithin(std::chrono::milliseconds(kServiceTimeoutMillis)))
+        // A service that answered at all gets a second at least to store the keys.
+        const auto remaining = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now()),
+                                        std::chrono::milliseconds(1000));
+        if (!SyncWithin(remaining))
             return NoAnswer("no answer to the write within " +
                             std::to_string(kServiceTimeoutMillis / 1000) + " s");
         GObjectPtr<GSettings> fresh(NewSettings(schema.get()));
