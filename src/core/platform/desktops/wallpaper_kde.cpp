@@ -2,6 +2,7 @@
 #include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/system/glib_ptr.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gio/gio.h>
 
@@ -43,9 +44,9 @@ int DesktopsSet(const std::string& output)
     if (marker == std::string::npos)
         return -1;
     const char* digits = output.c_str() + marker + std::strlen(kCountMarker);
-    if (!g_ascii_isdigit(*digits))
+    if (*digits < '0' || *digits > '9')
         return -1;
-    return static_cast<int>(g_ascii_strtoll(digits, nullptr, 10));
+    return static_cast<int>(std::strtol(digits, nullptr, 10));
 }
 
 class KdeBackend final : public WallpaperBackend
