@@ -23,6 +23,13 @@ idle_seconds=${BENCH_IDLE_SECONDS:-60}
 rounds=${BENCH_ROUNDS:-2}
 read -r -a cases <<<"${BENCH_CASES:-xembed sni}"
 log() { printf 'tray_idle: %s\n' "$*" >&2; }
+fail()
+{
+    log "$*"
+    exit 1
+}
+# shellcheck source=tests/steps.sh
+source "$repo/tests/steps.sh"
 
 for tool in Xvfb trayer xfce4-panel dbus-daemon python3; do
     command -v "$tool" >/dev/null || { log "$tool is missing: run scripts/setup.sh test"; exit 1; }
@@ -42,21 +49,8 @@ for tool in xdotool xwininfo xprop; do
 done
 
 work=$(mktemp -d /tmp/zelk-tray-idle.XXXXXX)
-pids=()
-stop_all()
-{
-    local pid
-    for pid in "${pids[@]}"; do
-        pkill -TERM -P "$pid" 2>/dev/null || true
-        kill -TERM "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    pids=()
-}
 xvfb_pid=
-trap 'stop_all; [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true; rm -rf "$work"' EXIT
+trap 'stop_session; [ -z "$xvfb_pid" ] || stop_tree "$xvfb_pid"; rm -rf "$work"' EXIT
 
 # shellcheck source=scripts/xvfb.sh
 source "$repo/scripts/xvfb.sh"
@@ -74,21 +68,14 @@ sample_process()
     python3 "$here/sample_process.py" "$1"
 }
 
-# The icon's window in trayer's panel, once it is docked and shown; nothing after 10 s.
-tray_icon_window()
+# The icon's window in trayer's panel, once it is docked and shown.
+docked_icon_window()
 {
     local panel icon
-    for _ in $(seq 100); do
-        panel=$(xdotool search --onlyvisible --name '^panel$' 2>/dev/null | head -n 1)
-        if [ -n "$panel" ]; then
-            icon=$(xwininfo -id "$panel" -tree | awk '$2 == "\"zelk\":" {print $1; exit}')
-            if [ -n "$icon" ] && xwininfo -id "$icon" | grep -q IsViewable; then
-                echo "$icon"
-                return
-            fi
-        fi
-        sleep 0.1
-    done
+    panel=$(xdotool search --onlyvisible --name '^panel$' 2>/dev/null | head -n 1)
+    [ -n "$panel" ] || return 1
+    icon=$(xwininfo -id "$panel" -tree | awk '$2 == "\"zelk\":" {print $1; exit}')
+    [ -n "$icon" ] && xwininfo -id "$icon" | grep -q IsViewable && echo "$icon"
 }
 
 # Whether a tooltip window of the program is on the screen.
@@ -108,36 +95,27 @@ measure() # CASE ZELK
 {
     local zelk=$2
     xdotool mousemove 0 0 # away from the tray
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
-    local bus_pid=$!
-    pids+=("$bus_pid")
-    until [ -s "$work/bus" ]; do sleep 0.05; done
-    export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    start_session_bus
+    local bus_pid=$SESSION_BUS_PID
     if [ "$1" != sni ]; then
         trayer --edge bottom --align right --widthtype pixel --width 200 >/dev/null 2>&1 &
     else
         xfce4-panel --disable-wm-check >/dev/null 2>&1 &
     fi
-    pids+=($!)
+    SESSION_PIDS+=($!)
     sleep 3
     "$zelk" -m -t 3600 -f "$work/pictures" >"$work/zelk.log" 2>&1 &
     local zelk_pid=$!
-    pids+=("$zelk_pid")
+    SESSION_PIDS+=("$zelk_pid")
     sleep 15
     if [ "$1" = tooltip ]; then
         local icon
-        icon=$(tray_icon_window)
-        if [ -n "$icon" ]; then
+        if icon=$(wait_until 10 docked_icon_window); then
             xdotool mousemove --window "$icon" 8 8
         else
             log "the icon did not dock"
         fi
-        for _ in $(seq 50); do
-            ! tooltip_open || break
-            sleep 0.1
-        done
-        tooltip_open || log "no tooltip opened over the icon"
+        wait_until 5 tooltip_open || log "no tooltip opened over the icon"
         sleep 2
     fi
     local before bus_before after bus_after
@@ -147,8 +125,7 @@ measure() # CASE ZELK
     after=$(sample_process "$zelk_pid")
     bus_after=$(sample_process "$bus_pid")
     [ "$1" != tooltip ] || tooltip_open || log "the tooltip closed during the round"
-    stop_all
-    rm -f "$work/bus"
+    stop_session
     python3 -c 'import sys
 b, a, bb, ba = ([int(v) for v in s.split()] for s in sys.argv[1:5])
 minutes = float(sys.argv[5]) / 60

@@ -20,7 +20,7 @@ install(CODE "
 ")
 
 install(TARGETS zelk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS zelk_toolkit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zelk)
+install(TARGETS zelk_core zelk_gui_module LIBRARY DESTINATION ${ZELK_PRIVATE_LIBDIR})
 foreach(size 16 32 64 128 256)
     install(FILES res/icons/zelk-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zelk.png)

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (probe.format != PictureFormat::Bmp)
         return 0;
     RowChecker rows(size);
-    const std::string error = StreamPicture(file.Get(), 0, 0, rows);
-    Check(probe.ok == error.empty()); // the check and the decode judge a file the same way
+    const DecodeResult decoded = StreamPicture(file.Get(), 0, 0, rows);
+    Check(probe.ok == decoded.ok); // the check and the decode judge a file the same way
     if (!probe.ok)
         return 0;
     Check(rows.Width() == probe.width && rows.Height() == probe.height);
@@ -78,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(rows.Rows() == wanted);
     // Pixel rows must come from inside the file.
     BmpLayout layout;
-    Check(ParseBmpLayout(data, size, size, layout).empty() && layout.dataEnd <= size);
+    Check(ParseBmpLayout(data, size, size, layout).ok && layout.dataEnd <= size);
     return 0;
 }

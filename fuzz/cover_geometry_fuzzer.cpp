@@ -6,6 +6,7 @@
 // height), any values including zero and negative ones.
 #include "core/platform/pictures/cover_geometry.h"
 #include "core/platform/pictures/cover_scaler.h"
+#include "support/scale_crop.h"
 
 #include <cmath>
 #include <cstdlib>

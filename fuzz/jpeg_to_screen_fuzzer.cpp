@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const UniqueFd file = MemoryFile(data, size);
     Screen screen(monitorWidth, monitorHeight, layout);
-    const std::string error = StreamPicture(file.Get(), monitorWidth, monitorHeight, screen);
-    if (error.empty())
+    const DecodeResult decoded = StreamPicture(file.Get(), monitorWidth, monitorHeight, screen);
+    if (decoded.ok)
         Check(screen.Complete()); // every row of the monitor is drawn
     return 0;
 }

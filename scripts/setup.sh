@@ -34,11 +34,13 @@ desktop_packages=(
     cinnamon-desktop-data mate-desktop-common xfconf pcmanfm
     weston
     pcmanfm-qt caja sway swaybg grim
+    gnome-shell kwin-wayland kactivitymanagerd qtwayland5 # GNOME and Plasma on Wayland, headless
 )
-# Packaging, fuzzing and the format check.
+# Packaging, fuzzing, the format check and CI's Debian 13 system tree.
 check_packages=(
-    dpkg-dev desktop-file-utils man-db groff-base
-    clang libclang-rt-14-dev clang-format
+    dpkg-dev desktop-file-utils man-db groff-base debootstrap
+    # The unversioned names follow the release's default clang (14 on Debian 12, 19 on 13).
+    clang libclang-rt-dev clang-format
 )
 
 case $layer in

@@ -11,6 +11,13 @@ set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/xvfb.sh
 source "$here/../scripts/xvfb.sh"
+# shellcheck source=tests/steps.sh
+source "$here/steps.sh"
+fail()
+{
+    echo "with-xvfb: $*" >&2
+    exit 1
+}
 
 with_bus=false
 screen=${ZELK_XVFB_SCREEN:-1280x1024x24}
@@ -27,7 +34,6 @@ while [ $# -gt 0 ]; do
 done
 
 session_home=
-bus_pid=
 bus_address=
 child=
 
@@ -37,31 +43,17 @@ processes_with()
     grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
 }
 
-# stop PID...: asks politely, then forcefully (some daemons block SIGTERM), bounded.
-stop()
-{
-    [ $# -gt 0 ] || return 0
-    kill -TERM "$@" 2>/dev/null
-    for _ in $(seq 50); do
-        kill -0 "$@" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$@" 2>/dev/null
-    for pid in "$@"; do
-        wait "$pid" 2>/dev/null
-    done
-}
-
 cleanup()
 {
-    [ -z "$child" ] || stop "$child"
+    [ -z "$child" ] || stop_tree "$child"
     if [ -n "$bus_address" ]; then
-        # The bus gives the services it starts its address in DBUS_STARTER_ADDRESS.
+        # The bus gives the services it starts its address in DBUS_STARTER_ADDRESS, also to
+        # those that left it behind as their parent.
         # shellcheck disable=SC2046 # one pid per word
-        stop $(processes_with "DBUS_STARTER_ADDRESS=$bus_address")
+        stop_tree --any $(processes_with "DBUS_STARTER_ADDRESS=$bus_address")
     fi
-    [ -z "$bus_pid" ] || stop "$bus_pid"
-    [ -z "${XVFB_PID:-}" ] || stop "$XVFB_PID"
+    stop_session
+    [ -z "${XVFB_PID:-}" ] || stop_tree "$XVFB_PID"
     [ -z "$session_home" ] || rm -rf "$session_home"
 }
 trap cleanup EXIT
@@ -85,23 +77,12 @@ if $with_bus; then
     # Tells the tests that HOME and the bus are their own to change.
     export ZELK_PRIVATE_SESSION=$session_home
     unset GSETTINGS_BACKEND
-    fifo=$session_home/bus-address
-    mkfifo "$fifo"
     # The services the bus starts (xfconfd...) read no system-wide desktop defaults: the
     # machine's own (Debian's desktop-base adds XFCE monitor keys) would change what a fresh
     # profile holds.
     mkdir "$session_home/config-dirs"
-    XDG_CONFIG_DIRS=$session_home/config-dirs \
-        dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-        --print-address=3 3>"$fifo" &
-    bus_pid=$!
-    read -r -t 30 bus_address <"$fifo" || true
-    rm -f "$fifo"
-    if [ -z "$bus_address" ]; then
-        echo "with-xvfb: the D-Bus session bus did not start (package dbus-daemon)" >&2
-        exit 1
-    fi
-    export DBUS_SESSION_BUS_ADDRESS=$bus_address
+    start_session_bus --at "$XDG_RUNTIME_DIR/bus" env XDG_CONFIG_DIRS="$session_home/config-dirs"
+    bus_address=$DBUS_SESSION_BUS_ADDRESS
 fi
 
 # In the background, so that a signal to this script reaches its trap at once.

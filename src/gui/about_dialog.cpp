@@ -1,6 +1,6 @@
 #include "gui/about_dialog.h"
 
-#include "core/toolkit_seam.h"
+#include "core/engine/number_text.h"
 #include "gui/program_icon.h"
 
 #include <algorithm>
@@ -57,15 +57,15 @@ wxPanel* NewPage(wxNotebook* notebook, long style)
     return page;
 }
 
-// The design's credits box holds ten lines of Windows' small font; GTK's lines are taller.
-// Returns how much taller the box must be than the design's 140 pixels; the link, the logo and
-// the dialog move down or grow by the same amount, so that all ten lines show.
+// The credits box is 140 pixels high, too little for ten lines of GTK's font. Returns how much
+// taller it must be; the link, the logo and the dialog move down or grow by the same amount,
+// so that all ten lines show.
 int ExtraCreditsHeight(wxWindow* page)
 {
     constexpr int kCreditsLines = 10;
-    constexpr int kDesignHeight = 140;
+    constexpr int kBoxHeight = 140;
     const int needed = page->GetTextExtent(CreditsText()).y;
-    return std::max(0, std::max(needed, kCreditsLines * page->GetCharHeight()) - kDesignHeight);
+    return std::max(0, std::max(needed, kCreditsLines * page->GetCharHeight()) - kBoxHeight);
 }
 
 void AddInfoControls(wxPanel* page, const wxString& version, const wxString& stamp,
@@ -97,8 +97,7 @@ wxPanel* NewTextPage(wxNotebook* notebook, const wxString& fileName, int extra)
 
 wxString AboutFilePath(const wxString& fileName)
 {
-    // The Windows build joined a backslash here; the platform separator finds the files on
-    // Linux too.
+    // The files lie in the working folder, joined with the platform's separator.
     return wxGetCwd() + wxFileName::GetPathSeparator() + fileName;
 }
 

@@ -1,6 +1,9 @@
 #include "gui/folder_choice.h"
 
-#include "core/toolkit_seam.h"
+#include "core/app/change_wallpaper.h"
+#include "core/app/globals.h"
+#include "core/app/settings.h"
+#include "core/engine/picture_choice.h"
 
 #include <gtk/gtk.h>
 #include <vector>
@@ -60,8 +63,7 @@ void ChooseFolder(wxWindow* parent)
                        wxDefaultPosition, wxDefaultSize, wxDirDialogNameStr);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    LastFolder = dialog.GetPath();
-    SaveLastFolder(LastFolder);
+    SaveLastFolder(dialog.GetPath());
 }
 
 void ChooseFile(wxWindow* parent)
@@ -77,7 +79,6 @@ void ChooseFile(wxWindow* parent)
     const ChosenFile chosen = SplitChosenFile(dialog.GetPath());
     if (!chosen.ok)
         return;
-    LastFolder = chosen.folder;
-    SaveLastFolder(LastFolder);
+    SaveLastFolder(chosen.folder);
     ChangeWallpaper(kPictureByName, chosen.name);
 }

@@ -4,8 +4,8 @@
 
 class MyFrame;
 
-/// The application object: reads the settings and the command line, creates the main window
-/// (unless -e is given) and makes the first change when asked to.
+/// The application object of a run with the window: reads the settings and the command line,
+/// creates the main window and makes the first change when asked to.
 class MyApp : public wxApp
 {
   public:
@@ -14,5 +14,4 @@ class MyApp : public wxApp
 
   private:
     MyFrame* m_frame = nullptr;
-    int m_exitSwitchStatus = 0; // with -e: 1 when its change failed (RunExitSwitch)
 };

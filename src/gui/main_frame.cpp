@@ -1,10 +1,15 @@
 #include "gui/main_frame.h"
 
-#include "core/toolkit_seam.h"
+#include "core/app/change_wallpaper.h"
+#include "core/app/globals.h"
+#include "core/app/settings.h"
+#include "core/engine/number_text.h"
+#include "core/engine/picture_choice.h"
 #include "gui/about_dialog.h"
 #include "gui/compact_style.h"
 #include "gui/folder_choice.h"
 #include "gui/main_layout.h"
+#include "gui/minimise_at_start.h"
 #include "gui/number_spin_ctrl.h"
 #include "gui/program_icon.h"
 #include "gui/tray_icon.h"
@@ -19,45 +24,42 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
-    EVT_MENU(ID_Refresh, MyFrame::OnRandomPicture)
-    EVT_MENU(ID_StartWithNewPic, MyFrame::OnStartWithNewPic)
-    EVT_MENU(ID_IncludeSubDirs, MyFrame::OnIncludeSubDirs)
-    EVT_MENU(ID_Quit, MyFrame::OnQuit)
-    EVT_MENU(wxID_HELP, MyFrame::OnHelpParameters)
-    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)
-    EVT_BUTTON(ID_ChooseFolder, MyFrame::OnChooseFolder)
-    EVT_BUTTON(ID_ChooseFile, MyFrame::OnChooseFile)
-    EVT_BUTTON(ID_ToggleTimer, MyFrame::OnToggleTimer)
-    EVT_BUTTON(ID_PreviousPicture, MyFrame::OnPreviousPicture)
-    EVT_BUTTON(ID_NextPicture, MyFrame::OnNextPicture)
-    EVT_BUTTON(ID_Refresh, MyFrame::OnRandomPicture)
-    EVT_BUTTON(ID_MinimizeToTray, MyFrame::OnMinimizeToTray)
-    EVT_TIMER(ID_ChangeTimer, MyFrame::OnChangeTimer)
-    EVT_TIMER(ID_TickTimer, MyFrame::OnCountdownTick)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    namespace
+namespace
 {
-    // "3/17" for the third of seventeen pictures.
-    wxString PositionText(int number, int count)
-    {
-        return NumberToString(number + 1) + wxT("/") + NumberToString(count);
-    }
+// "3/17" for the third of seventeen pictures.
+wxString PositionText(int number, int count)
+{
+    return NumberToString(number + 1) + wxT("/") + NumberToString(count);
+}
 } // namespace
 
 MyFrame* CreateMainWindow()
 {
     // A fixed-size window: no resize border and no maximise box.
     const long style = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
-    return new MyFrame(AppTitle, wxPoint(50, 50), wxSize(kDesignWidth, kDesignHeight), style);
+    return new MyFrame(AppTitle, wxPoint(50, 50),
+                       wxSize(kSmallestWindowWidth, kSmallestWindowHeight), style);
 }
 
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style)
 {
+    Bind(wxEVT_MENU, &MyFrame::OnRandomPicture, this, ID_Refresh);
+    Bind(wxEVT_MENU, &MyFrame::OnStartWithNewPic, this, ID_StartWithNewPic);
+    Bind(wxEVT_MENU, &MyFrame::OnIncludeSubDirs, this, ID_IncludeSubDirs);
+    Bind(wxEVT_MENU, &MyFrame::OnQuit, this, ID_Quit);
+    Bind(wxEVT_MENU, &MyFrame::OnHelpParameters, this, wxID_HELP);
+    Bind(wxEVT_MENU, &MyFrame::OnAbout, this, wxID_ABOUT);
+    Bind(wxEVT_BUTTON, &MyFrame::OnChooseFolder, this, ID_ChooseFolder);
+    Bind(wxEVT_BUTTON, &MyFrame::OnChooseFile, this, ID_ChooseFile);
+    Bind(wxEVT_BUTTON, &MyFrame::OnToggleTimer, this, ID_ToggleTimer);
+    Bind(wxEVT_BUTTON, &MyFrame::OnPreviousPicture, this, ID_PreviousPicture);
+    Bind(wxEVT_BUTTON, &MyFrame::OnNextPicture, this, ID_NextPicture);
+    Bind(wxEVT_BUTTON, &MyFrame::OnRandomPicture, this, ID_Refresh);
+    Bind(wxEVT_BUTTON, &MyFrame::OnMinimizeToTray, this, ID_MinimizeToTray);
+    Bind(wxEVT_TIMER, &MyFrame::OnChangeTimer, this, ID_ChangeTimer);
+    Bind(wxEVT_TIMER, &MyFrame::OnCountdownTick, this, ID_TickTimer);
+
     SetIcons(ProgramIcons());
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     ApplyCompactStyle(this);
@@ -144,14 +146,14 @@ void MyFrame::CreateStatusLine()
     SetStatusBar(StatusBar);
 }
 
-// Buttons as wide as their labels: GTK's default minimum width would not fit the design's
-// rows.
+// Buttons as wide as their labels: with GTK's default minimum width the rows would not fit the
+// fixed client area.
 constexpr long kButtonStyle = wxBU_EXACTFIT;
 
 void MyFrame::CreateControls()
 {
-    // Created in the design's order (it is also the keyboard order), then placed by their
-    // natural sizes.
+    // Created row by row, left to right: the order is also the keyboard order. Then placed by
+    // their natural sizes.
     const wxPoint at = wxDefaultPosition;
     const wxSize natural = wxDefaultSize;
     MainControls c;
@@ -257,7 +259,8 @@ void MyFrame::ArrangeControls(const MainControls& c)
     const int widths[3] = {-2, -1, l.countdownFieldWidth};
     StatusBar->SetStatusWidths(3, widths);
 
-    // Grow only where GTK needs more room than the design's window, and keep the size fixed.
+    // Grow beyond the smallest window only where GTK's controls need more room, and keep the
+    // size fixed.
     SetClientSize(l.client);
     SetSizeHints(GetSize(), GetSize());
 }
@@ -330,6 +333,5 @@ void MyFrame::StartHidden()
 {
     if (m_taskBarIcon->IsReachable())
         return;
-    Iconize(true);
-    Show(true);
+    ShowMinimised(*this);
 }

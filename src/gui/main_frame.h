@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/toolkit_seam.h"
+#include "core/app/program_view.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -80,8 +80,6 @@ class MyFrame : public wxFrame, public ProgramView
     void CreateStatusLine();
     void CreateControls();
     void ArrangeControls(const MainControls& controls);
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 /// Creates the main window as the program shows it: its title, place, size and style. The

@@ -1,6 +1,9 @@
 // The change timer of the main window: start/stop, the one-second countdown and the change.
 
-#include "core/toolkit_seam.h"
+#include "core/app/change_wallpaper.h"
+#include "core/app/globals.h"
+#include "core/engine/countdown.h"
+#include "core/engine/picture_choice.h"
 #include "gui/main_frame.h"
 #include "gui/tray_icon.h"
 #include "gui/window_globals.h"

@@ -2,13 +2,13 @@
 
 #include <wx/gdicmn.h>
 
-// The main window's arrangement: five rows read as the program's fixed design,
+// The main window's arrangement: five fixed rows,
 //   1  the intro sentence, centred
 //   2  "Alle" [hours] "Stunde(n)" [minutes] "Minute(n)  wechseln"   [Timer starten]
 //   3  [gauge .........................................]           [Aktualisieren]
 //   4  [folder label ..................................]  [V v .]
 //   5  [Verzeichnis wählen] [Datei wählen] [<<] [>>]       [     ]
-// The positions of the original design fit Windows' small controls; GTK's are larger and
+// Fixed pixel positions do not fit: GTK's controls are larger than the rows leave room for and
 // differ with the theme and font, so the boxes are computed from each control's natural size.
 
 struct ControlBox
@@ -41,6 +41,7 @@ struct MainLayout
 /// overlaps, in a client area at least `minClient` large. Pure: no window is touched.
 MainLayout ComputeMainLayout(const NaturalSizes& natural, wxSize minClient);
 
-/// The window's size in the original design, including caption, menu and status bar.
-inline constexpr int kDesignWidth = 400;
-inline constexpr int kDesignHeight = 210;
+/// The smallest size of the window, including caption, menu and status bar; it grows only
+/// where its controls need more room.
+inline constexpr int kSmallestWindowWidth = 400;
+inline constexpr int kSmallestWindowHeight = 210;

@@ -54,6 +54,7 @@ NumberSpinCtrl::NumberSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& 
                                int initial)
     : wxSpinCtrl(parent, id, value, pos, size, style, min, max, initial)
 {
+    Bind(wxEVT_CHAR, &NumberSpinCtrl::OnChar, this);
 }
 
 void NumberSpinCtrl::OnChar(wxKeyEvent& event)
@@ -72,9 +73,3 @@ void NumberSpinCtrl::OnChar(wxKeyEvent& event)
     if (command != wxID_NONE)
         frame->ProcessCommand(command);
 }
-
-// clang-format off
-wxBEGIN_EVENT_TABLE(NumberSpinCtrl, wxSpinCtrl)
-    EVT_CHAR(NumberSpinCtrl::OnChar)
-wxEND_EVENT_TABLE()
-    // clang-format on

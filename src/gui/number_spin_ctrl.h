@@ -24,7 +24,4 @@ class NumberSpinCtrl : public wxSpinCtrl
                    const wxSize& size, long style, int min, int max, int initial);
 
     void OnChar(wxKeyEvent& event);
-
-  private:
-    wxDECLARE_EVENT_TABLE();
 };

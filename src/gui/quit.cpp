@@ -1,6 +1,6 @@
 #include "gui/quit.h"
 
-#include "core/toolkit_seam.h"
+#include "core/app/quit_signals.h"
 
 #include <gtk/gtk.h>
 #include <iterator>

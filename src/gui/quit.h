@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/toolkit_seam.h"
-
 class wxApp;
 
 /// Asks the event loop to end as soon as it runs (also from OnInit, before the loop exists).
@@ -13,7 +11,7 @@ void RequestQuit();
 void TrackModalDialogs();
 
 /// Ends the program the normal way when asked from outside (a signal): every top-level window
-/// closes and the loop ends, so OnExit writes the settings. While a modal dialog or message box
+/// closes and the loop ends, and OnExit closes the settings. While a modal dialog or message box
 /// is open, it is answered with Cancel first and the windows close only once its caller has
 /// returned: closing them under the open box would destroy the box's parent while it runs.
 /// Boxes that would open after the request are not shown.

@@ -1,8 +1,6 @@
 #include "gui/toolkit_boxes.h"
 
-#include "core/toolkit_seam.h"
-#include "gui/quit.h"
-#include "gui/toolkit_environment.h"
+#include "core/app/message_box.h"
 
 #include <gtk/gtk.h>
 #include <wx/msgdlg.h>
@@ -50,22 +48,4 @@ void UsageMessageOutput::Output(const wxString& text)
         wxMessageOutputMessageBox().Output(text);
     else
         wxMessageOutputStderr().Output(text);
-}
-
-bool KeptBoxesApp::OnInit()
-{
-    RestoreToolkitEnvironment();
-    TrackModalDialogs();
-    SetAppDisplayName(wxT("Zelk"));
-    UseToolkitMessageBoxes();
-    EndOnQuitSignals(*this);
-    // From the running loop, where a quit signal can answer an open box.
-    CallAfter(
-        []
-        {
-            for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
-                ShowMessageBox(box.text, box.caption, box.style, box.extendedText);
-            RequestQuit();
-        });
-    return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <wx/app.h>
 #include <wx/msgout.h>
 
 /// From now on message boxes are shown at once with wxMessageBox, or written to standard error
@@ -13,12 +12,4 @@ class UsageMessageOutput : public wxMessageOutput
 {
   public:
     void Output(const wxString& text) override;
-};
-
-/// The application object when the exit switch ran without the toolkit and kept boxes to show
-/// (TakeKeptMessageBoxes): it shows them one after the other and ends.
-class KeptBoxesApp : public wxApp
-{
-  public:
-    bool OnInit() override;
 };

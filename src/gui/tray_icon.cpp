@@ -51,18 +51,12 @@ ClickTime CurrentClickTime()
 }
 } // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(MyTaskBarIcon, wxTaskBarIcon)
-    EVT_MENU(ID_TrayAbout, MyTaskBarIcon::OnTrayAbout)
-    EVT_MENU(ID_TrayShowHide, MyTaskBarIcon::OnTrayShowHide)
-    EVT_MENU(ID_TrayExit, MyTaskBarIcon::OnTrayExit)
-    EVT_TASKBAR_LEFT_DCLICK(MyTaskBarIcon::OnTrayDoubleClick)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame)
-    : m_frame(frame)
+MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame) : m_frame(frame)
 {
+    Bind(wxEVT_MENU, &MyTaskBarIcon::OnTrayAbout, this, ID_TrayAbout);
+    Bind(wxEVT_MENU, &MyTaskBarIcon::OnTrayShowHide, this, ID_TrayShowHide);
+    Bind(wxEVT_MENU, &MyTaskBarIcon::OnTrayExit, this, ID_TrayExit);
+    Bind(wxEVT_TASKBAR_LEFT_DCLICK, &MyTaskBarIcon::OnTrayDoubleClick, this);
     // A host's left click (Activate) shows or hides the window, as the menu's line does.
     m_statusNotifier = std::make_unique<StatusNotifierItem>(
         *this, ID_TrayShowHide, [this] { return CreatePopupMenu(); },

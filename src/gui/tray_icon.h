@@ -52,6 +52,4 @@ class MyTaskBarIcon : public wxTaskBarIcon
     std::unique_ptr<StatusNotifierItem> m_statusNotifier;
     TrayTooltip m_xembedTooltip;
     DoubleClickRecogniser m_clicks;
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -17,3 +17,7 @@ extern bool TimerRunning;
 extern int SecondsTotal;
 extern int SecondsLeft;
 extern int SecondsElapsed;
+
+/// Puts the countdown state back to that of the program's start (the GUI tests run the program
+/// many times in one process). The window pointers follow the main window's own life.
+void ResetCountdownState();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Window, menu and timer ids of the main window. These numbers are part of the program's
-// fixed design; wxID_HELP and wxID_ABOUT are the toolkit's standard ids.
+// Window, menu and timer ids of the main window: small fixed numbers, below the toolkit's own
+// range (wxID_LOWEST and up); wxID_HELP and wxID_ABOUT are the toolkit's standard ids.
 enum
 {
     ID_MinimizeToTray = 10,

@@ -1,6 +1,7 @@
+#include "core/engine/failure_reason_text.h"
+#include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "core/platform/system/child_process.h"
 #include "core/platform/system/glib_ptr.h"
-#include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
 
@@ -191,9 +192,9 @@ TEST_F(GSettingsBackendTest, MissingSchemaIsNotAvailableAndNeverAborts)
     ASSERT_TRUE(source) << err.Message();
 
     const GSettingsWallpaperKeys unknown = {
-        "unknown", "org.example.no.such.schema", "picture-uri", true, nullptr, true};
+        BackendKind::Gnome, "org.example.no.such.schema", "picture-uri", true, nullptr, true};
     const GSettingsWallpaperKeys missingKey = {
-        "gnome-wrong-key", "org.gnome.desktop.background", "no-such-key", true, nullptr, false};
+        BackendKind::Gnome, "org.gnome.desktop.background", "no-such-key", true, nullptr, false};
     struct Case
     {
         const GSettingsWallpaperKeys& keys;
@@ -205,7 +206,7 @@ TEST_F(GSettingsBackendTest, MissingSchemaIsNotAvailableAndNeverAborts)
                           {missingKey, nullptr}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.keys.backendName);
+        SCOPED_TRACE(std::string(c.keys.schemaId) + " " + c.keys.pictureKey);
         auto backend = MakeGSettingsBackend(c.keys, c.source);
         EXPECT_FALSE(backend->Available());
         WallpaperResult r = backend->Apply(m_dir / "a.bmp");
@@ -225,5 +226,6 @@ TEST(GSettingsStore, MemoryOnlyIsAFailureWithItsReason)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(0, r.code);
     EXPECT_NE(std::string::npos, r.detail.find("memory")) << r.detail;
-    EXPECT_NE(std::string::npos, r.reason.find("Arbeitsspeicher")) << r.reason;
+    EXPECT_NE(std::string::npos, FailureReasonText(r).find("Arbeitsspeicher"))
+        << FailureReasonText(r);
 }

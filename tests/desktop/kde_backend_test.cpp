@@ -174,13 +174,22 @@ TEST(KdeBackendTest, ScriptErrorFromRecordingPeerIsCodeZero)
 // Plasma answers a script that ran over no desktop (its shell failed to load) without an error.
 TEST(KdeBackendTest, AnswerWithoutADesktopSetIsAFailure)
 {
-    for (const char* printed : {"zelk-desktops-set:0\n", "", "zelk-desktops-set:\n"})
+    const struct
     {
-        RecordingPlasmaShell shell(false, printed);
+        const char* printed;
+        FailureReason reason;
+    } cases[] = {
+        {"zelk-desktops-set:0\n", FailureReason::PlasmaNoDesktop},
+        {"", FailureReason::PlasmaNotConfirmed},
+        {"zelk-desktops-set:\n", FailureReason::PlasmaNotConfirmed},
+    };
+    for (const auto& c : cases)
+    {
+        RecordingPlasmaShell shell(false, c.printed);
         ASSERT_TRUE(shell.Owned());
         WallpaperResult r = MakeKdeBackend()->Apply("/tmp/a.bmp");
-        EXPECT_FALSE(r.ok) << printed;
-        EXPECT_FALSE(r.reason.empty()) << printed;
+        EXPECT_FALSE(r.ok) << c.printed;
+        EXPECT_EQ(c.reason, r.reason) << c.printed;
     }
 }
 

@@ -1,6 +1,6 @@
-#include "core/platform/system/child_process.h"
 #include "core/platform/desktops/process_scan.h"
 #include "core/platform/desktops/wallpaper_backend.h"
+#include "core/platform/system/child_process.h"
 #include "desktop_test_support.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"

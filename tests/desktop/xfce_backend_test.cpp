@@ -1,5 +1,5 @@
-#include "core/platform/system/glib_ptr.h"
 #include "core/platform/desktops/wallpaper_backend_testing.h"
+#include "core/platform/system/glib_ptr.h"
 #include "support/temp_dir.h"
 
 #include <cstring>

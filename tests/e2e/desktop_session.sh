@@ -1,66 +1,7 @@
-# Helpers for the tests that run the program inside a real desktop session: a private D-Bus
-# session bus, the StatusNotifierItem watcher on it, and the logo found on the screen.
-# Sourced after lib.sh. Everything started here is stopped when the script ends, with every
-# process it started in turn (a bus starts services, a panel its plug-ins).
+# Helpers for the tests that run the program inside a real desktop session: the
+# StatusNotifierItem watcher on the session bus (start_session_bus), headless sway, and the logo
+# found on the screen. Sourced after lib.sh.
 # shellcheck shell=bash
-
-SESSION_PIDS=()
-
-# descendants PID: the process's children, grandchildren and so on.
-descendants()
-{
-    local child
-    for child in $(pgrep -P "$1" 2>/dev/null); do
-        echo "$child"
-        descendants "$child"
-    done
-}
-
-# stop_tree PID: ends the process and everything it started, and waits for it if it is ours.
-stop_tree()
-{
-    local pids
-    pids=$(descendants "$1")
-    # shellcheck disable=SC2086 # one pid per word
-    kill -TERM "$1" $pids 2>/dev/null || true
-    local deadline=$((SECONDS + 5))
-    while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-        sleep 0.05
-    done
-    # shellcheck disable=SC2086
-    kill -KILL "$1" $pids 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-
-stop_session()
-{
-    local i
-    for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
-        stop_tree "${SESSION_PIDS[i]}"
-    done
-    SESSION_PIDS=()
-}
-trap 'stop_session; cleanup' EXIT
-
-# start_session_bus: a private session bus for the test; exports DBUS_SESSION_BUS_ADDRESS.
-# Services it starts on demand (xfconfd, kded5) are its descendants and end with it.
-start_session_bus()
-{
-    command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed (scripts/setup.sh test)"
-    local address_file=$TEST_ROOT/bus-address
-    : >"$address_file"
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address_file" \
-        2>"$TEST_ROOT/bus.log" &
-    SESSION_BUS_PID=$!
-    SESSION_PIDS+=("$SESSION_BUS_PID")
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    until [ -s "$address_file" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the session bus did not start"
-        sleep 0.05
-    done
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$address_file")
-    export DBUS_SESSION_BUS_ADDRESS
-}
 
 # bus_name_owner NAME: the unique name that owns NAME on the session bus, or nothing.
 bus_name_owner()
@@ -86,17 +27,23 @@ program_item()
         head -n 1 | sed 's|/.*||'
 }
 
-# wait_program_item: waits until the watcher lists the program's item; prints its bus name.
+# listed_program_item: the bus name of the program's item; else what the watcher lists.
+listed_program_item()
+{
+    local item
+    item=$(program_item)
+    if [ -z "$item" ]; then
+        watcher_items
+        return 1
+    fi
+    echo "$item"
+}
+
+# wait_program_item [SECONDS]: waits until the watcher lists the program's item; prints its bus
+# name.
 wait_program_item()
 {
-    local deadline=$((SECONDS + ${1:-$WAIT_LIMIT})) item
-    while :; do
-        item=$(program_item)
-        [ -z "$item" ] || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "the watcher lists no item of the program: $(watcher_items)"
-        sleep 0.1
-    done
-    echo "$item"
+    wait_for "${1:-$WAIT_LIMIT}" "the watcher lists no item of the program" listed_program_item
 }
 
 # item_property ITEM NAME: one property of the item, as gdbus prints it.
@@ -108,3 +55,48 @@ item_property()
 
 # logo_in PICTURE X Y W H: the box "X Y W H" of the logo inside the region, or nothing.
 logo_in() { python3 -I "$E2E_DIR/find_logo.py" "$@" || true; }
+
+# ----------------------------------------------------------------------------- Wayland
+
+# as_session_user: sets AS_SESSION_USER to the command prefix that runs a command as the user of
+# a Wayland session: nobody when the test runs as root, since sway refuses to run as root;
+# nothing otherwise. setpriv changes the user in place (runuser would stay in between as the
+# parent, and signals must reach the program). Skips the test when root cannot become nobody.
+as_session_user()
+{
+    AS_SESSION_USER=()
+    [ "$(id -u)" -eq 0 ] || return 0
+    AS_SESSION_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    "${AS_SESSION_USER[@]}" true 2>/dev/null ||
+        skip "running as root and setpriv cannot become nobody"
+}
+
+# start_headless_sway RUNTIME CONFIG PREFIX...: sway with the configuration file, started
+# through PREFIX (the session's user and environment, with XDG_RUNTIME_DIR=RUNTIME), its log
+# beside RUNTIME in sway.log. Returns once it listens; sets SWAY_WAYLAND_DISPLAY (the socket's
+# name in RUNTIME) and SWAYSOCK (not exported: the test chooses who sees it).
+start_headless_sway()
+{
+    local runtime=$1 config=$2 sockets
+    shift 2
+    command -v sway >/dev/null || fail "sway is not installed (scripts/setup.sh test)"
+    # No GPU and no input devices here: software drawing, and sway's own seat for the pointer.
+    "$@" env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$config" >"${runtime%/*}/sway.log" 2>&1 &
+    SESSION_PIDS+=("$!")
+    sockets=$(wait_for 20 "sway did not start" sway_sockets "$runtime")
+    # shellcheck disable=SC2034 # read by the caller
+    read -r SWAY_WAYLAND_DISPLAY SWAYSOCK <<<"$sockets"
+}
+
+# sway_sockets RUNTIME: "WAYLAND_DISPLAY SWAYSOCK" once sway listens on both; else its log's end.
+sway_sockets()
+{
+    local ipc wayland
+    ipc=$(compgen -G "$1/sway-ipc.*.sock" | head -n 1)
+    for wayland in "$1"/wayland-[0-9]*; do
+        [ -S "$wayland" ] && [ -n "$ipc" ] && echo "${wayland##*/} $ipc" && return 0
+    done
+    tail -n 5 "${1%/*}/sway.log"
+    return 1
+}

@@ -2,8 +2,9 @@
 # on its own Xvfb server (tests/with-xvfb.sh) with ZELK_BIN naming the program.
 #
 # Every program start and every wait is bounded, so a hanging program fails the test with a
-# message instead of stalling CI. Each test gets a fresh HOME (the settings file lives there)
-# that is removed, together with every process the test started, when the script ends.
+# message instead of stalling CI: wait_for, stop_tree and start_session_bus come from
+# tests/steps.sh. Each test gets a fresh HOME (the settings file lives there) that is removed,
+# together with every process the test started, when the script ends.
 # shellcheck shell=bash
 
 set -euo pipefail
@@ -15,6 +16,8 @@ ZELK_BIN=$(realpath "$ZELK_BIN") # the tests change the working directory
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/xvfb.sh
 source "$E2E_DIR/../../scripts/xvfb.sh"
+# shellcheck source=tests/steps.sh
+source "$E2E_DIR/../steps.sh"
 E2E_NAME=$(basename "$0" .sh)
 XQUERY=(python3 -I "$E2E_DIR/xquery.py")
 
@@ -37,15 +40,14 @@ export XDG_SESSION_TYPE=x11
 # GTK would start the accessibility bus for each program start, and it outlives the program.
 export NO_AT_BRIDGE=1
 
+# The processes the test started, stopped when it ends with what they started in turn: first
+# its session's (SESSION_PIDS, e.g. a bus and a panel), then OWNED_PIDS.
 OWNED_PIDS=()
 
 cleanup()
 {
-    local pid
-    for pid in "${OWNED_PIDS[@]}"; do
-        kill -KILL "$pid" 2>/dev/null || continue
-        wait "$pid" 2>/dev/null || true # reaped here, so bash prints no job report
-    done
+    stop_session
+    stop_tree "${OWNED_PIDS[@]}"
     rm -rf "$TEST_ROOT"
 }
 trap cleanup EXIT
@@ -130,35 +132,31 @@ start_zelk()
     timeout -k 5 "$ZELK_RUN_LIMIT" "${prefix[@]}" "$ZELK_BIN" "$@" &
     ZELK_WRAPPER=$!
     OWNED_PIDS+=("$ZELK_WRAPPER")
-    ZELK_PID=
-    local deadline=$((SECONDS + WAIT_LIMIT)) child
-    while [ -z "$ZELK_PID" ]; do
-        child=$(pgrep -P "$ZELK_WRAPPER" || true)
-        # runuser stays in between as the program's parent: signals must reach the program.
-        if [ -n "$child" ] && [ -n "${ZELK_RUN_AS:-}" ]; then
-            child=$(pgrep -P "$child" || true)
-        fi
-        if [ -n "$child" ]; then
-            ZELK_PID=$child
-        elif ! kill -0 "$ZELK_WRAPPER" 2>/dev/null; then
-            ZELK_PID=$ZELK_WRAPPER # it has already ended (e.g. -e); wait_zelk_exit collects it
-        else
-            [ "$SECONDS" -lt "$deadline" ] || fail "zelk $* did not start"
-            sleep 0.05
-        fi
-    done
+    ZELK_PID=$(wait_for "$WAIT_LIMIT" "zelk $* did not start" started_zelk)
     OWNED_PIDS+=("$ZELK_PID")
+}
+
+# started_zelk: the program's pid once ZELK_WRAPPER has started it, or the wrapper's own when it
+# has already ended (e.g. -e; wait_zelk_exit collects it).
+started_zelk()
+{
+    local child
+    if ! child=$(pgrep -P "$ZELK_WRAPPER"); then
+        none_running "$ZELK_WRAPPER" || return 1
+        child=$ZELK_WRAPPER
+    elif [ -n "${ZELK_RUN_AS:-}" ]; then
+        # runuser stays in between as the program's parent: signals must reach the program.
+        child=$(pgrep -P "$child") || return 1
+    fi
+    echo "$child"
 }
 
 # wait_zelk_exit: waits (bounded) for the program started by start_zelk to end; its exit code
 # goes to ZELK_STATUS.
 wait_zelk_exit()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "zelk (pid $ZELK_PID) did not end within $WAIT_LIMIT s"
-        sleep 0.05
-    done
+    wait_for "$WAIT_LIMIT" "zelk (pid $ZELK_PID) did not end within $WAIT_LIMIT s" \
+        none_running "$ZELK_WRAPPER"
     ZELK_STATUS=0
     wait "$ZELK_WRAPPER" || ZELK_STATUS=$?
 }
@@ -189,47 +187,44 @@ windows_titled()
     done
 }
 
+# first_window_titled TITLE: one visible window with exactly that title.
+first_window_titled()
+{
+    local found
+    found=$(windows_titled "$1" | head -n 1)
+    [ -n "$found" ] && echo "$found"
+}
+
 # wait_window TITLE [SECONDS]: waits for a visible window with exactly that title; prints its id.
 wait_window()
 {
-    local title=$1 limit=${2:-$WAIT_LIMIT} found
-    local deadline=$((SECONDS + limit))
-    while :; do
-        found=$(windows_titled "$title" | head -n 1)
-        [ -z "$found" ] || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "no window titled \"$title\" within $limit s"
-        sleep 0.1
-    done
-    echo "$found"
+    local limit=${2:-$WAIT_LIMIT}
+    wait_for "$limit" "no window titled \"$1\" within $limit s" first_window_titled "$1"
+}
+
+# window_title WINDOW matches PATTERN | differs-from OLD: prints the window's title; whether it
+# matches the extended regex, or differs from OLD.
+window_title()
+{
+    local title
+    title=$(xdotool getwindowname "$1" 2>/dev/null) || { echo "window $1 is gone" && return 1; }
+    echo "$title"
+    case $2 in
+    matches) grep -Eq -- "$3" <<<"$title" ;;
+    differs-from) [ "$title" != "$3" ] ;;
+    esac
 }
 
 # wait_title WINDOW PATTERN: waits until the window's title matches the extended regex; prints it.
 wait_title()
 {
-    local window=$1 pattern=$2 title
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    while :; do
-        title=$(xdotool getwindowname "$window" 2>/dev/null) || fail "window $window is gone"
-        ! grep -Eq -- "$pattern" <<<"$title" || break
-        [ "$SECONDS" -lt "$deadline" ] ||
-            fail "title of window $window stayed \"$title\", expected /$pattern/"
-        sleep 0.1
-    done
-    echo "$title"
+    wait_for "$WAIT_LIMIT" "title of window $1 did not match /$2/" window_title "$1" matches "$2"
 }
 
 # wait_new_title WINDOW OLD: waits until the window's title is no longer OLD; prints the new one.
 wait_new_title()
 {
-    local window=$1 old=$2 title
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    while :; do
-        title=$(xdotool getwindowname "$window" 2>/dev/null) || fail "window $window is gone"
-        [ "$title" = "$old" ] || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "title of window $window stayed \"$title\""
-        sleep 0.1
-    done
-    echo "$title"
+    wait_for "$WAIT_LIMIT" "title of window $1 stayed" window_title "$1" differs-from "$2"
 }
 
 # title_picture TITLE: the picture named in a title "Zelk << name >>"; fails on any other form.
@@ -244,6 +239,7 @@ is_viewable()
 {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
+not_viewable() { ! is_viewable "$1"; }
 
 # send_keys WINDOW KEY...: gives the window the input focus, then types the keys through XTest.
 # There is no window manager, so windowactivate (which asks one) does not work; windowfocus
@@ -259,29 +255,24 @@ send_keys()
 # program_windows: the visible windows of the program's class, sorted; an open menu is one.
 program_windows() { xdotool search --onlyvisible --classname '^zelk$' 2>/dev/null | sort; }
 
-# wait_new_program_window BEFORE: waits for a visible program window that is not in BEFORE (an
-# earlier program_windows list), e.g. a menu that was just asked for; prints its id.
+# new_program_window BEFORE: one visible program window that is not in BEFORE (an earlier
+# program_windows list).
+new_program_window()
+{
+    local found
+    found=$(comm -13 <(echo "$1") <(program_windows) | head -n 1)
+    [ -n "$found" ] && echo "$found"
+}
+
+# wait_new_program_window BEFORE: waits for a visible program window that is not in BEFORE, e.g.
+# a menu that was just asked for; prints its id.
 wait_new_program_window()
 {
-    local before=$1 found=
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    while [ -z "$found" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "no new window (menu) of the program appeared"
-        sleep 0.1
-        found=$(comm -13 <(echo "$before") <(program_windows) | head -n 1)
-    done
-    echo "$found"
+    wait_for "$WAIT_LIMIT" "no new window (menu) of the program appeared" new_program_window "$1"
 }
 
 # wait_gone WINDOW [SECONDS]: whether the window disappears (unmapped or destroyed) in time.
-wait_gone()
-{
-    local deadline=$((SECONDS + ${2:-$WAIT_LIMIT}))
-    while is_viewable "$1"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+wait_gone() { wait_until "${2:-$WAIT_LIMIT}" not_viewable "$1"; }
 
 # answer_box CAPTION: waits for a message box with that caption (its window title) and presses
 # its OK button with Return. A key sent before GTK has set up the dialog is lost, so the key is
@@ -367,6 +358,15 @@ expect_root_covered()
 # root_colour_at X,Y: the root window's colour at one point, "R,G,B".
 root_colour_at() { root_pixels "$1"; }
 
+# root_shows '#RRGGBB' X,Y: whether the root window shows that colour at the point; else prints
+# the colour it shows there.
+root_shows()
+{
+    local got
+    got=$(root_colour_at "$2")
+    close_colour "$got" "$(rgb_of "$1")" || { echo "($got)" && false; }
+}
+
 # root_property NAME: the pixmap id held by a root window property, or nothing.
 root_property()
 {
@@ -430,30 +430,27 @@ start_tray()
     TRAY_PID=$!
     OWNED_PIDS+=("$TRAY_PID")
     disown "$TRAY_PID" # no job report when the cleanup ends it
-    local deadline=$((SECONDS + WAIT_LIMIT)) screen
+    local screen
     screen=$(xdpyinfo 2>/dev/null | awk '/^default screen number:/ {print $4}')
-    while [ "$("${XQUERY[@]}" selection-owner "_NET_SYSTEM_TRAY_S${screen:-0}")" = 0 ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "trayer did not take the tray selection"
-        sleep 0.1
-    done
+    wait_for "$WAIT_LIMIT" "trayer did not take the tray selection" \
+        selection_owned "_NET_SYSTEM_TRAY_S${screen:-0}"
     TRAY_PANEL=$(xdotool search --sync --onlyvisible --name '^panel$' | head -n 1)
+}
+
+# selection_owned NAME: whether a client owns the X selection.
+selection_owned() { [ "$("${XQUERY[@]}" selection-owner "$1")" != 0 ]; }
+
+# docked_tray_icon: the id of the program's icon window in the tray panel, once it is shown.
+docked_tray_icon()
+{
+    local icon
+    icon=$(xwininfo -id "$TRAY_PANEL" -tree | awk '$2 == "\"zelk\":" {print $1; exit}')
+    [ -n "$icon" ] && is_viewable "$icon" && echo "$icon"
 }
 
 # wait_tray_icon: waits until the program's icon is docked and shown in the tray; prints the
 # id of the icon window (a descendant of the tray panel).
-wait_tray_icon()
-{
-    local deadline=$((SECONDS + WAIT_LIMIT)) icon=
-    while :; do
-        icon=$(xwininfo -id "$TRAY_PANEL" -tree | awk '$2 == "\"zelk\":" {print $1; exit}')
-        if [ -n "$icon" ] && is_viewable "$icon"; then
-            break
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || fail "no zelk icon docked in the tray"
-        sleep 0.1
-    done
-    echo "$icon"
-}
+wait_tray_icon() { wait_for "$WAIT_LIMIT" "no zelk icon docked in the tray" docked_tray_icon; }
 
 # --------------------------------------------------------------------- window manager
 
@@ -465,12 +462,11 @@ start_window_manager()
     timeout -k 5 300 openbox >/dev/null 2>&1 &
     OWNED_PIDS+=("$!")
     disown "$!" # no job report when the cleanup ends it
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not take over the screen"
-        sleep 0.1
-    done
+    wait_for "$WAIT_LIMIT" "openbox did not take over the screen" window_manager_running
 }
+
+# window_manager_running: whether a window manager has announced itself on the root window.
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # activate_window WINDOW: asks the window manager to activate the window and waits until it is.
 activate_window()

@@ -19,14 +19,8 @@ cd "$about"
 field_text()
 {
     press_keys "$1" ctrl+a
-    local deadline=$((SECONDS + WAIT_LIMIT)) text
-    while :; do
-        text=$(xclip -o -selection primary 2>/dev/null) && break
-        # Nothing is selected in an empty field: no owner, nothing to read.
-        [ "$SECONDS" -lt "$deadline" ] || break
-        sleep 0.2
-    done
-    echo "$text"
+    # Nothing is selected in an empty field: no owner, nothing to read.
+    WAIT_INTERVAL=0.2 wait_until "$WAIT_LIMIT" xclip -o -selection primary 2>/dev/null || true
 }
 
 # expect_field WINDOW TEXT WHAT

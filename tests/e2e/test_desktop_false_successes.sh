@@ -41,11 +41,8 @@ expect_failure()
 # it answers every write, and the store the desktop reads keeps the old value.
 XDG_CONFIG_HOME=$TEST_ROOT/elsewhere "$dconf_service" >/dev/null 2>&1 &
 SESSION_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -n "$(bus_name_owner ca.desrt.dconf)" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "dconf-service did not take its bus name"
-    sleep 0.05
-done
+dconf_owned() { [ -n "$(bus_name_owner ca.desrt.dconf)" ]; }
+wait_for "$WAIT_LIMIT" "dconf-service did not take its bus name" dconf_owned
 expect_failure "dconf keeping another value" "did not keep" XDG_CURRENT_DESKTOP=GNOME
 [ "$(gsettings get org.gnome.desktop.background picture-uri)" != "'file://$pictures/picture.bmp'" ] ||
     fail "the stand-in's database was read after all"
@@ -76,11 +73,7 @@ while True:
         client.sendall(b"i3-ipc" + struct.pack("=II", len(reply), kind) + reply)
 EOF
 SESSION_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -S "$sway_socket" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the sway stand-in did not open its socket"
-    sleep 0.05
-done
+wait_for "$WAIT_LIMIT" "the sway stand-in did not open its socket" test -S "$sway_socket"
 expect_failure "sway refusing one output" "HEADLESS-2 refused" \
     XDG_CURRENT_DESKTOP=sway "SWAYSOCK=$sway_socket"
 

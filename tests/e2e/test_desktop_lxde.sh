@@ -40,31 +40,37 @@ stop_desktops()
 }
 trap 'stop_desktops; stop_session; cleanup' EXIT
 
+# desktop_windows_cover_both: whether a desktop window of pcmanfm covers each monitor.
+desktop_windows_cover_both()
+{
+    [ "$(xwininfo -root -children | grep -c "(\"pcmanfm\" \"Pcmanfm\")  ${half}x$height")" -eq 2 ]
+}
+
 # wait_desktop_windows: both monitors are covered by a desktop window of pcmanfm.
 wait_desktop_windows()
 {
-    local deadline=$((SECONDS + 30))
-    until [ "$(xwininfo -root -children | grep -c "(\"pcmanfm\" \"Pcmanfm\")  ${half}x$height")" -eq 2 ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "pcmanfm did not cover both monitors"
-        sleep 0.2
-    done
+    WAIT_INTERVAL=0.2 wait_for 30 "pcmanfm did not cover both monitors" desktop_windows_cover_both
+}
+
+# monitors_show '#RRGGBB': whether the middle of each monitor shows the colour; else what they
+# show.
+monitors_show()
+{
+    local want got
+    want=$(rgb_of "$1")
+    got=$(root_pixels "$left" "$right" | paste -sd ' ')
+    # shellcheck disable=SC2086 # two colours, one per monitor
+    set -- $got
+    if ! close_colour "$1" "$want" || ! close_colour "$2" "$want"; then
+        echo "($1) and ($2)"
+        return 1
+    fi
 }
 
 # wait_both_monitors '#RRGGBB': waits until the middle of each monitor shows the colour.
 wait_both_monitors()
 {
-    local want got deadline=$((SECONDS + 30))
-    want=$(rgb_of "$1")
-    while :; do
-        got=$(root_pixels "$left" "$right" | paste -sd ' ')
-        # shellcheck disable=SC2086 # two colours, one per monitor
-        set -- $got
-        if close_colour "$1" "$want" && close_colour "$2" "$want"; then
-            return 0
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || fail "the monitors show ($1) and ($2), expected ($want)"
-        sleep 0.2
-    done
+    WAIT_INTERVAL=0.2 wait_for 30 "the monitors do not show ($(rgb_of "$1"))" monitors_show "$1"
 }
 
 pcmanfm --desktop --profile LXDE >/dev/null 2>&1 &
@@ -96,11 +102,13 @@ change_to '#0000ff' 'back\slash ä #1.bmp'
 
 note "with a file manager window open, the same pcmanfm builds its desktop again"
 pcmanfm "$TEST_ROOT" >/dev/null 2>&1 # handed to the running instance, which opens a window
-deadline=$((SECONDS + WAIT_LIMIT))
-until xwininfo -root -children | grep -v "${half}x$height" | grep -q '("pcmanfm" "Pcmanfm")  [0-9]*x[0-9]*+[0-9]*+[0-9]*'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "pcmanfm opened no window"
-    sleep 0.2
-done
+# file_manager_window: whether pcmanfm shows a window besides its desktop windows.
+file_manager_window()
+{
+    xwininfo -root -children | grep -v "${half}x$height" |
+        grep -q '("pcmanfm" "Pcmanfm")  [0-9]*x[0-9]*+[0-9]*+[0-9]*'
+}
+WAIT_INTERVAL=0.2 wait_for "$WAIT_LIMIT" "pcmanfm opened no window" file_manager_window
 before=$(desktop_pids)
 change_to '#00ff00'
 [ "$(desktop_pids)" = "$before" ] || fail "pcmanfm $before ended; the desktop is now drawn by $(desktop_pids)"

@@ -25,22 +25,21 @@ start_desktop()
     pcmanfm-qt --desktop --profile=lxqt >/dev/null 2>&1 &
     DESKTOP_PID=$!
     OWNED_PIDS+=("$DESKTOP_PID")
-    local deadline=$((SECONDS + 30))
-    until xwininfo -root -children | grep -q "(\"pcmanfm-qt\" \"pcmanfm-qt\")  ${width}x$height"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "pcmanfm-qt did not draw its desktop"
-        sleep 0.2
-    done
+    WAIT_INTERVAL=0.2 wait_for 30 "pcmanfm-qt did not draw its desktop" desktop_window
 }
 
-# wait_centre '#RRGGBB' [X,Y]: waits until the screen shows that colour there (default: centre).
+# desktop_window: whether a desktop window of pcmanfm-qt covers the screen.
+desktop_window()
+{
+    xwininfo -root -children | grep -q "(\"pcmanfm-qt\" \"pcmanfm-qt\")  ${width}x$height"
+}
+
+# wait_colour '#RRGGBB' [X,Y]: waits until the screen shows that colour there (default: centre).
 wait_colour()
 {
-    local want got point=${2:-$((width / 2)),$((height / 2))} deadline=$((SECONDS + 20))
-    want=$(rgb_of "$1")
-    while got=$(root_colour_at "$point"); ! close_colour "$got" "$want"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the desktop shows ($got) at $point, expected ($want)"
-        sleep 0.2
-    done
+    local point=${2:-$((width / 2)),$((height / 2))}
+    WAIT_INTERVAL=0.2 wait_for 20 "the desktop does not show ($(rgb_of "$1")) at $point" \
+        root_shows "$1" "$point"
 }
 
 start_desktop

@@ -24,22 +24,15 @@ start_caja()
     caja "$@" >/dev/null 2>&1 &
     CAJA_PID=$!
     OWNED_PIDS+=("$CAJA_PID")
-    local deadline=$((SECONDS + 30))
-    until xdotool search --onlyvisible --pid "$CAJA_PID" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "caja $* showed no window"
-        sleep 0.2
-    done
+    WAIT_INTERVAL=0.2 wait_for 30 "caja $* showed no window" \
+        xdotool search --onlyvisible --pid "$CAJA_PID" >/dev/null
 }
 
 # wait_centre '#RRGGBB': waits until the middle of the screen shows that colour.
 wait_centre()
 {
-    local want got deadline=$((SECONDS + 20))
-    want=$(rgb_of "$1")
-    while got=$(root_colour_at "$centre"); ! close_colour "$got" "$want"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the screen shows ($got), expected ($want)"
-        sleep 0.2
-    done
+    WAIT_INTERVAL=0.2 wait_for 20 "the screen does not show ($(rgb_of "$1"))" \
+        root_shows "$1" "$centre"
 }
 
 note "caja open as a file manager: the picture is drawn on the root window"

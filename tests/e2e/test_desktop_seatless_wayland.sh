@@ -20,16 +20,23 @@ XDG_RUNTIME_DIR=$runtime weston --config="$TEST_ROOT/weston.ini" \
     >"$TEST_ROOT/weston.log" 2>&1 &
 weston_pid=$!
 OWNED_PIDS+=("$weston_pid")
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -S "$runtime/$socket" ]; do
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start: $(tail -n 5 "$TEST_ROOT/weston.log")"
-    [ "$SECONDS" -lt "$deadline" ] || fail "weston did not open its socket"
-    sleep 0.1
-done
+# weston_listening: whether weston opened its socket; else the end of its log.
+weston_listening() { [ -S "$runtime/$socket" ] || { tail -n 5 "$TEST_ROOT/weston.log" && false; }; }
+wait_for "$WAIT_LIMIT" "weston did not open its socket" weston_listening
 note "weston $(weston --version | awk '{print $2}') runs headless on $socket"
 x_display=$DISPLAY
 
 stderr_file=$TEST_ROOT/stderr.txt
+
+# running_with_line LINE: whether standard error holds the line while the program runs; else
+# prints standard error.
+running_with_line()
+{
+    if ! grep -qF -- "$1" "$stderr_file" || ! kill -0 "$ZELK_PID" 2>/dev/null; then
+        cat "$stderr_file"
+        return 1
+    fi
+}
 # seatless ARGS...: runs the program in the foreground with only the compositor in its
 # environment (no DISPLAY); its exit code goes to ZELK_STATUS, standard error to stderr_file.
 seatless()
@@ -106,19 +113,10 @@ for case in "${window_cases[@]}"; do
         timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" $arguments 2>"$stderr_file" &
     ZELK_WRAPPER=$!
     OWNED_PIDS+=("$ZELK_WRAPPER")
-    deadline=$((SECONDS + WAIT_LIMIT))
     # The program itself, timeout's child: the cleanup must reach it too.
-    until ZELK_PID=$(pgrep -P "$ZELK_WRAPPER"); do
-        kill -0 "$ZELK_WRAPPER" 2>/dev/null || fail "zelk $arguments ended early: $(cat "$stderr_file")"
-        [ "$SECONDS" -lt "$deadline" ] || fail "zelk $arguments did not start"
-        sleep 0.05
-    done
+    ZELK_PID=$(wait_for "$WAIT_LIMIT" "zelk $arguments did not start" started_zelk)
     OWNED_PIDS+=("$ZELK_PID")
-    until grep -qF -- "$line" "$stderr_file"; do
-        kill -0 "$ZELK_PID" 2>/dev/null || fail "zelk $arguments ended early: $(cat "$stderr_file")"
-        [ "$SECONDS" -lt "$deadline" ] || fail "zelk $arguments: no \"$line\": $(cat "$stderr_file")"
-        sleep 0.1
-    done
+    wait_for "$WAIT_LIMIT" "zelk $arguments: no \"$line\" while it runs" running_with_line "$line"
     kill -TERM "$ZELK_PID"
     wait_zelk_exit
     expect_exit_code 0 "SIGTERM to the window with $arguments"

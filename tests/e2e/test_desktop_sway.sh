@@ -5,38 +5,27 @@
 # cannot take every file name.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
+# shellcheck source=tests/e2e/desktop_session.sh
+source "$E2E_DIR/desktop_session.sh"
 
 for program in sway swaybg grim; do
     command -v "$program" >/dev/null || fail "$program is not installed (scripts/setup.sh test)"
 done
 
-# sway refuses to run as root: as root, the compositor and its clients run as nobody.
-# setpriv runs the program in its own place (runuser would stay in between as its parent).
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    "${as_user[@]}" true 2>/dev/null || skip "running as root and setpriv cannot become nobody"
-    chown nobody "$HOME"
-fi
+# As root, the compositor and its clients run as nobody.
+as_session_user
+as_user=("${AS_SESSION_USER[@]}")
 RUNTIME=$TEST_ROOT/runtime
 mkdir -m 700 "$RUNTIME"
-[ ${#as_user[@]} -eq 0 ] || chown nobody "$RUNTIME"
+[ ${#as_user[@]} -eq 0 ] || chown nobody "$HOME" "$RUNTIME"
 printf 'output HEADLESS-1 resolution 800x600 position 0,0\n' >"$TEST_ROOT/sway.config"
 chmod 644 "$TEST_ROOT/sway.config"
 
 # The compositor's clients get only what such a session gives them.
 session_env=(env -i "PATH=$PATH" "HOME=$HOME" LANG=C.UTF-8 "XDG_RUNTIME_DIR=$RUNTIME")
 
-"${as_user[@]}" "${session_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-    WLR_RENDERER=pixman sway -c "$TEST_ROOT/sway.config" >"$TEST_ROOT/sway.log" 2>&1 &
-OWNED_PIDS+=("$!")
-deadline=$((SECONDS + WAIT_LIMIT))
-while [ ! -S "$RUNTIME/wayland-1" ] || ! compgen -G "$RUNTIME/sway-ipc.*.sock" >/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "sway did not start: $(tail -n 3 "$TEST_ROOT/sway.log")"
-    sleep 0.1
-done
-SWAY_SOCKET=$(compgen -G "$RUNTIME/sway-ipc.*.sock")
-session_env+=(WAYLAND_DISPLAY=wayland-1)
+start_headless_sway "$RUNTIME" "$TEST_ROOT/sway.config" "${as_user[@]}" "${session_env[@]}"
+session_env+=("WAYLAND_DISPLAY=$SWAY_WAYLAND_DISPLAY")
 
 # running PID: the process has not ended (an ended one may wait to be collected a long time).
 running() { grep -q '^State:[[:space:]]*[^Z]' "/proc/$1/status" 2>/dev/null; }
@@ -60,6 +49,19 @@ stop_session_swaybgs()
 }
 trap 'stop_session_swaybgs; cleanup' EXIT
 
+# swaybg_count N: whether N swaybg processes run in the session; else what they are.
+swaybg_count()
+{
+    local pid pids
+    pids=$(session_swaybgs)
+    [ "$(grep -c . <<<"$pids")" -eq "$1" ] && return 0
+    for pid in $pids; do
+        tr '\0' ' ' <"/proc/$pid/cmdline"
+        grep SigBlk "/proc/$pid/status"
+    done
+    return 1
+}
+
 # screen_colour X,Y: the colour the compositor shows there, "R,G,B".
 screen_colour()
 {
@@ -70,15 +72,18 @@ screen_colour()
     convert "$shot" -format "%[fx:int(255*p{$1}.r+0.5)],%[fx:int(255*p{$1}.g+0.5)],%[fx:int(255*p{$1}.b+0.5)]" info:
 }
 
+# screen_shows '#RRGGBB': whether the middle of the screen shows that colour; else what it shows.
+screen_shows()
+{
+    local got
+    got=$(screen_colour 400,300)
+    close_colour "$got" "$(rgb_of "$1")" || { echo "($got)" && false; }
+}
+
 # wait_screen_colour '#RRGGBB': waits until the middle of the screen shows that colour.
 wait_screen_colour()
 {
-    local want got deadline=$((SECONDS + WAIT_LIMIT))
-    want=$(rgb_of "$1")
-    while got=$(screen_colour 400,300); ! close_colour "$got" "$want"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the screen shows ($got), expected ($want)"
-        sleep 0.2
-    done
+    wait_for "$WAIT_LIMIT" "the screen does not show ($(rgb_of "$1"))" screen_shows "$1"
 }
 
 # zelk_in_session ENV... -- ARGS...: the program as a client of the compositor, in the
@@ -113,12 +118,7 @@ for folder in "$red" "$blue"; do
     expect_exit_code 0 "zelk -e -l -f $folder"
 done
 wait_screen_colour '#0000ff'
-deadline=$((SECONDS + WAIT_LIMIT))
-while [ "$(session_swaybgs | wc -l)" -ne 1 ]; do
-    [ "$SECONDS" -lt "$deadline" ] ||
-        fail "swaybg left running: $(for p in $(session_swaybgs); do tr '\0' ' ' <"/proc/$p/cmdline"; grep SigBlk "/proc/$p/status"; done)"
-    sleep 0.1
-done
+wait_for "$WAIT_LIMIT" "not one swaybg left running" swaybg_count 1
 swaybg=$(session_swaybgs)
 grep -q "$blue/blue.bmp" <(tr '\0' '\n' <"/proc/$swaybg/cmdline") || fail "the swaybg left shows another picture"
 grep -q '^SigBlk:[[:space:]]*0*$' "/proc/$swaybg/status" ||
@@ -171,7 +171,7 @@ mv "$odd/x.bmp" "$odd/line
 break.bmp"
 chmod -R a+rX "$odd"
 # The box opens on the X server: the headless compositor has no seat for a window.
-zelk_in_session "SWAYSOCK=$SWAY_SOCKET" "DISPLAY=$DISPLAY" GDK_BACKEND=x11 NO_AT_BRIDGE=1 -- \
+zelk_in_session "SWAYSOCK=$SWAYSOCK" "DISPLAY=$DISPLAY" GDK_BACKEND=x11 NO_AT_BRIDGE=1 -- \
     -e -l -f "$odd"
 answer_box "Fehler Nummer: 0"
 wait_zelk_exit

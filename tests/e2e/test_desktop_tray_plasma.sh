@@ -31,38 +31,40 @@ SESSION_PIDS+=($!)
 plasmashell --no-respawn >"$TEST_ROOT/plasma.log" 2>&1 &
 SESSION_PIDS+=($!)
 # In a full session, the session manager loads kded's modules; here the watcher is asked for.
-deadline=$((SECONDS + PLASMA_LIMIT))
-until gdbus call --session --dest org.kde.kded5 --object-path /kded \
-    --method org.kde.kded5.loadModule statusnotifierwatcher 2>/dev/null | grep -q true; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "kded did not load its StatusNotifierWatcher"
-    sleep 0.5
-done
+watcher_loaded()
+{
+    gdbus call --session --dest org.kde.kded5 --object-path /kded \
+        --method org.kde.kded5.loadModule statusnotifierwatcher 2>/dev/null | grep -q true
+}
 # A panel along the top edge with the system tray, whatever Plasma's first-start layout holds.
 panel_script="var p = new Panel; p.location = 'top'; p.height = $PANEL_HEIGHT;
 p.addWidget('org.kde.plasma.systemtray');"
-until gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell \
-    --method org.kde.PlasmaShell.evaluateScript "$panel_script" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "plasmashell did not start: $(tail -n 3 "$TEST_ROOT/plasma.log")"
-    sleep 0.5
-done
-until gdbus call --session --dest org.kde.StatusNotifierWatcher \
-    --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
-    org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered 2>/dev/null | grep -q true; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "Plasma's system tray registered no host"
-    sleep 0.5
-done
+panel_added()
+{
+    gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell \
+        --method org.kde.PlasmaShell.evaluateScript "$panel_script" >/dev/null 2>&1 ||
+        { tail -n 3 "$TEST_ROOT/plasma.log" && false; }
+}
+host_registered()
+{
+    gdbus call --session --dest org.kde.StatusNotifierWatcher \
+        --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
+        org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
+}
+WAIT_INTERVAL=0.5 wait_for "$PLASMA_LIMIT" "kded did not load its StatusNotifierWatcher" watcher_loaded
+WAIT_INTERVAL=0.5 wait_for "$PLASMA_LIMIT" "plasmashell did not start" panel_added
+WAIT_INTERVAL=0.5 wait_for "$PLASMA_LIMIT" "Plasma's system tray registered no host" host_registered
 
 note "-m: the window stays hidden, the icon appears in the panel"
 start_zelk -m -f "$pictures"
 wait_program_item 20 >/dev/null
-deadline=$((SECONDS + 20))
-while :; do
+# panel_logo: the box "X Y W H" of the logo in the panel.
+panel_logo()
+{
     xwd -root -silent | convert xwd:- "$TEST_ROOT/screen.png"
-    box=$(logo_in "$TEST_ROOT/screen.png" 0 0 "$(screen_size | cut -d' ' -f1)" "$PANEL_HEIGHT")
-    [ -z "$box" ] || break
-    [ "$SECONDS" -lt "$deadline" ] || fail "the panel shows no logo"
-    sleep 0.2
-done
+    logo_in "$TEST_ROOT/screen.png" 0 0 "$(screen_size | cut -d' ' -f1)" "$PANEL_HEIGHT" | grep .
+}
+box=$(WAIT_INTERVAL=0.2 wait_for 20 "the panel shows no logo" panel_logo)
 note "the system tray draws the logo at $box"
 for w in $(windows_titled --all Zelk); do
     ! is_viewable "$w" || fail "the main window $w is shown despite -m"

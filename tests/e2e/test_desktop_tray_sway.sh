@@ -27,42 +27,20 @@ cat >"$SESSION_DIR/home/.config/waybar/config" <<'CONF'
 {"layer": "top", "position": "top", "height": 32, "modules-right": ["tray"], "tray": {"icon-size": 24}}
 CONF
 readonly BAR_HEIGHT=32
-if [ "$(id -u)" -eq 0 ]; then
-    chown -R nobody:nogroup "$SESSION_DIR" "$pictures"
-    as_user=(runuser -u nobody --)
-else
-    as_user=()
-fi
+as_session_user
+[ ${#AS_SESSION_USER[@]} -eq 0 ] || chown -R nobody:nogroup "$SESSION_DIR" "$pictures"
 session_env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SESSION_DIR/home"
     XDG_CONFIG_HOME="$SESSION_DIR/home/.config" XDG_RUNTIME_DIR="$SESSION_DIR/runtime"
     XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway NO_AT_BRIDGE=1 LANG=C.UTF-8)
 # in_session CMD...: runs CMD as the session's user inside the session.
-in_session() { "${as_user[@]}" "${session_env[@]}" "${SESSION_ENV[@]}" "$@"; }
+in_session() { "${AS_SESSION_USER[@]}" "${session_env[@]}" "${SESSION_ENV[@]}" "$@"; }
 SESSION_ENV=()
 
 note "a session bus and headless sway"
-bus_address_file=$SESSION_DIR/bus-address
-in_session dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus_address_file" &
-SESSION_PIDS+=($!)
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -s "$bus_address_file" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the session bus did not start"
-    sleep 0.05
-done
-SESSION_ENV+=(DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_address_file")")
-
-# No GPU and no input devices here: software drawing, and sway's own seat for the pointer.
-in_session env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway >"$SESSION_DIR/sway.log" 2>&1 &
-SESSION_PIDS+=($!)
-deadline=$((SECONDS + 20))
-until ls "$SESSION_DIR"/runtime/sway-ipc.*.sock >/dev/null 2>&1 &&
-    [ -S "$SESSION_DIR/runtime/wayland-1" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "sway did not start: $(tail -n 5 "$SESSION_DIR/sway.log")"
-    sleep 0.1
-done
-SESSION_ENV+=(SWAYSOCK="$(ls "$SESSION_DIR"/runtime/sway-ipc.*.sock)" WAYLAND_DISPLAY=wayland-1)
-
+start_session_bus in_session
+SESSION_ENV+=("DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
+start_headless_sway "$SESSION_DIR/runtime" "$SESSION_DIR/home/.config/sway/config" in_session
+SESSION_ENV+=("SWAYSOCK=$SWAYSOCK" "WAYLAND_DISPLAY=$SWAY_WAYLAND_DISPLAY")
 
 # gdbus and the screen, from inside the session.
 bus_call() { in_session gdbus call --session "$@"; }
@@ -89,26 +67,39 @@ for node, floating in walk(json.load(sys.stdin)):
 ' "$1"
 }
 
-# wait_window_state TITLE PATTERN: waits until window_state matches the extended regex.
-wait_window_state()
+# window_state_matching TITLE PATTERN: prints window_state; whether it matches the extended regex.
+window_state_matching()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT)) state
-    while :; do
-        state=$(window_state "$1")
-        ! grep -Eq -- "$2" <<<"$state" || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "window \"$1\" is \"$state\", expected /$2/"
-        sleep 0.1
-    done
+    local state
+    state=$(window_state "$1")
     echo "$state"
+    grep -Eq -- "$2" <<<"$state"
 }
 
-# The program's item, found through the watcher waybar runs.
+# wait_window_state TITLE PATTERN: waits until window_state matches the extended regex; prints it.
+wait_window_state()
+{
+    wait_for "$WAIT_LIMIT" "window \"$1\" is not /$2/" window_state_matching "$1" "$2"
+}
+
+# The program's item, found through the watcher waybar runs; nothing while it is not listed.
 wayland_item()
 {
     bus_call --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
         RegisteredStatusNotifierItems 2>/dev/null |
         { grep -o "org\.kde\.StatusNotifierItem-$ZELK_PID-[0-9]*" || true; } | head -n 1
+}
+# listed_wayland_item: the program's item; else the program's log.
+listed_wayland_item()
+{
+    local item
+    item=$(wayland_item)
+    if [ -z "$item" ]; then
+        cat "$SESSION_DIR/zelk.log"
+        return 1
+    fi
+    echo "$item"
 }
 
 # start_zelk_in_session ARGS...: the program inside the session, on GTK's Wayland backend.
@@ -119,29 +110,32 @@ start_zelk_in_session()
         >"$SESSION_DIR/zelk.log" 2>&1 &
     ZELK_WRAPPER=$!
     OWNED_PIDS+=("$ZELK_WRAPPER")
-    local deadline=$((SECONDS + WAIT_LIMIT)) pid
-    ZELK_PID=
-    until [ -n "$ZELK_PID" ]; do
-        for pid in $(descendants "$ZELK_WRAPPER"); do
-            [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$ZELK_BIN" ] || ZELK_PID=$pid
-        done
-        [ "$SECONDS" -lt "$deadline" ] || fail "zelk did not start"
-        sleep 0.05
+    ZELK_PID=$(wait_for "$WAIT_LIMIT" "zelk did not start" program_below "$ZELK_WRAPPER")
+}
+
+# program_below PID: the program's process among the descendants of PID.
+program_below()
+{
+    local pid
+    for pid in $(descendants "$1"); do
+        if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$ZELK_BIN" ]; then
+            echo "$pid"
+            return 0
+        fi
     done
+    return 1
+}
+
+# bar_logo: the box "X Y W H" of the logo in waybar; else the end of waybar's log.
+bar_logo()
+{
+    screenshot "$TEST_ROOT/bar.png"
+    logo_in "$TEST_ROOT/bar.png" 0 0 1280 "$BAR_HEIGHT" | grep . ||
+        { tail -n 3 "$SESSION_DIR/waybar.log" && false; }
 }
 
 # wait_bar_logo: waits until waybar draws the logo; sets box to "X Y W H".
-wait_bar_logo()
-{
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    while :; do
-        screenshot "$TEST_ROOT/bar.png"
-        box=$(logo_in "$TEST_ROOT/bar.png" 0 0 1280 "$BAR_HEIGHT")
-        [ -z "$box" ] || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "waybar shows no logo: $(tail -n 3 "$SESSION_DIR/waybar.log")"
-        sleep 0.2
-    done
-}
+wait_bar_logo() { box=$(wait_for "$WAIT_LIMIT" "waybar shows no logo" bar_logo); }
 
 note "before any tray: -m leaves the window on screen, since sway cannot minimise it"
 start_zelk_in_session -m -f "$pictures"
@@ -149,11 +143,7 @@ wait_window_state Zelk '^visible ' >/dev/null
 note "waybar started later shows the icon"
 in_session waybar >"$SESSION_DIR/waybar.log" 2>&1 &
 SESSION_PIDS+=($!)
-deadline=$((SECONDS + 20))
-until [ -n "$(wayland_item)" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "waybar's watcher lists no item of the program"
-    sleep 0.1
-done
+wait_for 20 "waybar's watcher lists no item of the program" listed_wayland_item >/dev/null
 wait_bar_logo
 kill -TERM "$ZELK_PID"
 wait_zelk_exit
@@ -164,12 +154,7 @@ expect_exit_code 0 "SIGTERM"
 
 note "-m on GTK's Wayland backend: no window, the icon in waybar"
 start_zelk_in_session -m -f "$pictures"
-deadline=$((SECONDS + 20))
-until [ -n "$(wayland_item)" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "waybar's watcher lists no item of the program: $(cat "$SESSION_DIR/zelk.log")"
-    sleep 0.1
-done
-item=$(wayland_item)
+item=$(wait_for 20 "waybar's watcher lists no item of the program" listed_wayland_item)
 wait_bar_logo
 note "waybar draws the logo at $box"
 [ -z "$(window_state Zelk)" ] || fail "the window is mapped despite -m: $(window_state Zelk)"

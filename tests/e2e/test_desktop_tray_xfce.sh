@@ -28,11 +28,7 @@ export NO_AT_BRIDGE=1
 note "a window manager (openbox), as on a desktop"
 openbox --sm-disable >"$TEST_ROOT/openbox.log" 2>&1 &
 SESSION_PIDS+=($!)
-deadline=$((SECONDS + WAIT_LIMIT))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start"
-    sleep 0.1
-done
+wait_for "$WAIT_LIMIT" "openbox did not start" window_manager_running
 
 start_panel()
 {
@@ -44,28 +40,28 @@ start_panel()
 stop_panel()
 {
     stop_tree "$PANEL_PID"
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    while [ -n "$(bus_name_owner org.kde.StatusNotifierWatcher)" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the panel's watcher stayed on the bus"
-        sleep 0.1
-    done
+    wait_for "$WAIT_LIMIT" "the panel's watcher stayed on the bus" \
+        bus_name_unowned org.kde.StatusNotifierWatcher
+}
+
+# bus_name_unowned NAME: whether no one owns the name on the session bus.
+bus_name_unowned() { [ -z "$(bus_name_owner "$1")" ]; }
+
+# panel_logo_centre: the centre "X Y" of the logo in the panel; else the end of the panel's log.
+panel_logo_centre()
+{
+    local box x y w h
+    xwd -root -silent | convert xwd:- "$TEST_ROOT/screen.png"
+    box=$(logo_in "$TEST_ROOT/screen.png" 0 0 "$(screen_size | cut -d' ' -f1)" "$PANEL_HEIGHT")
+    [ -n "$box" ] || { tail -n 3 "$TEST_ROOT/panel.log" && return 1; }
+    read -r x y w h <<<"$box"
+    echo "$((x + w / 2)) $((y + h / 2))"
 }
 
 # wait_logo_in_panel: waits until the panel draws the logo; prints the centre "X Y" of it.
 wait_logo_in_panel()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT)) box width
-    width=$(screen_size | cut -d' ' -f1)
-    while :; do
-        xwd -root -silent | convert xwd:- "$TEST_ROOT/screen.png"
-        box=$(logo_in "$TEST_ROOT/screen.png" 0 0 "$width" "$PANEL_HEIGHT")
-        [ -z "$box" ] || break
-        [ "$SECONDS" -lt "$deadline" ] ||
-            fail "the panel shows no logo (screen in $TEST_ROOT/screen.png; $(tail -n 3 "$TEST_ROOT/panel.log"))"
-        sleep 0.2
-    done
-    read -r x y w h <<<"$box"
-    echo "$((x + w / 2)) $((y + h / 2))"
+    WAIT_INTERVAL=0.2 wait_for "$WAIT_LIMIT" "the panel shows no logo" panel_logo_centre
 }
 
 # xembed_icons: the program's XEmbed icon windows that a tray has docked and shows.
@@ -108,11 +104,15 @@ note "a change names the picture in the tooltip"
 xdotool mousemove --window "$frame" 10 10 # away from the icon
 send_keys "$frame" alt+Return
 title=$(wait_title "$frame" '^Zelk << ')
-deadline=$((SECONDS + WAIT_LIMIT))
-until item_property "$item" ToolTip | grep -qF "'$title'"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "tooltip after the change: $(item_property "$item" ToolTip)"
-    sleep 0.1
-done
+# tooltip_names TITLE: whether the item's tooltip holds the title; else prints the tooltip.
+tooltip_names()
+{
+    local tip
+    tip=$(item_property "$item" ToolTip)
+    grep -qF "'$1'" <<<"$tip" || { echo "$tip" && false; }
+}
+wait_for "$WAIT_LIMIT" "the tooltip does not name the picture after the change" \
+    tooltip_names "$title"
 
 note "a restarted panel shows the icon again, and only once"
 stop_panel
@@ -121,23 +121,23 @@ item=$(wait_program_item 20)
 centre=$(wait_logo_in_panel)
 read -r icon_x icon_y <<<"$centre"
 # The XEmbed tray of the new panel may take the icon for the moment before its watcher is up.
-deadline=$((SECONDS + WAIT_LIMIT))
-while [ -n "$(xembed_icons)" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the panel shows the XEmbed icon beside the item"
-    sleep 0.1
-done
+no_xembed_icon() { [ -z "$(xembed_icons)" ]; }
+wait_for "$WAIT_LIMIT" "the panel shows the XEmbed icon beside the item" no_xembed_icon
 
 # open_panel_menu: a right click on the icon; returns once the panel's menu is open.
 open_panel_menu()
 {
-    local before deadline=$((SECONDS + WAIT_LIMIT))
-    before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort)
+    local before
+    before=$(visible_windows)
     xdotool mousemove "$icon_x" "$icon_y" click 3
-    until [ -n "$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort))" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "no menu opened on the icon"
-        sleep 0.1
-    done
+    wait_for "$WAIT_LIMIT" "no menu opened on the icon" new_visible_window "$before" >/dev/null
 }
+
+# visible_windows: the visible windows, sorted.
+visible_windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
+
+# new_visible_window BEFORE: a visible window that is not in BEFORE (a visible_windows list).
+new_visible_window() { comm -13 <(echo "$1") <(visible_windows) | grep .; }
 
 note "the icon's menu: its first line (Über) opens the About dialog"
 open_panel_menu

@@ -153,6 +153,13 @@ ln -s "$mixed/nowhere.jpg" "$mixed/dangling.jpg"
 mkdir "$mixed/folder.jpg"
 : >"$mixed/empty.bmp"
 readonly MIXED_RUNS=15
+# failure_box_or_end: the id of a failure box on the screen; nothing once the program has ended.
+failure_box_or_end()
+{
+    local box
+    box=$(xdotool search --onlyvisible --name '^Fehler Nummer: [0-9]+$' 2>/dev/null | head -n 1)
+    if [ -n "$box" ]; then echo "$box"; else none_running "$ZELK_WRAPPER"; fi
+}
 boxes=0
 for run in $(seq "$MIXED_RUNS"); do
     # Started by hand: a good pick ends the program before start_zelk could find it.
@@ -160,19 +167,14 @@ for run in $(seq "$MIXED_RUNS"); do
     ZELK_WRAPPER=$!
     ZELK_PID=$ZELK_WRAPPER
     OWNED_PIDS+=("$ZELK_WRAPPER")
-    deadline=$((SECONDS + WAIT_LIMIT))
     expected=0
-    while kill -0 "$ZELK_WRAPPER" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "mixed run $run neither ended nor showed a box"
-        box=$(xdotool search --onlyvisible --name '^Fehler Nummer: [0-9]+$' 2>/dev/null |
-            head -n 1) || true # no window found is not an error here
-        if [ -n "$box" ]; then
-            answer_box "$(xdotool getwindowname "$box")" >/dev/null
-            boxes=$((boxes + 1))
-            expected=1
-            deadline=$((SECONDS + WAIT_LIMIT))
-        fi
-        sleep 0.1
+    while :; do
+        box=$(wait_for "$WAIT_LIMIT" "mixed run $run neither ended nor showed a box" \
+            failure_box_or_end)
+        [ -n "$box" ] || break
+        answer_box "$(xdotool getwindowname "$box")" >/dev/null
+        boxes=$((boxes + 1))
+        expected=1
     done
     wait_zelk_exit
     expect_exit_code "$expected" "mixed run $run"

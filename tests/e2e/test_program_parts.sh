@@ -1,31 +1,10 @@
 #!/usr/bin/env bash
-# The program and its window part (zelk-gui.so, loaded only for a window or a box): a copy of
+# The program and its gui (zelk-gui.so, loaded only for a window or a box): a copy of
 # the program without it still changes the picture with -e, and a start that needs a window
 # says what is missing and ends with 1 instead of crashing. Without any display, -e writes its
 # boxes to standard error instead, and ends with 1 where its change failed.
-# And the two parts meet only where the seam header says: the program exports what it declares,
-# and the window part needs nothing else of the program.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
-
-note "the seam: the program exports exactly the names its seam header declares"
-seam_header="$E2E_DIR/../../src/core/toolkit_seam.h"
-module="$(dirname "$ZELK_BIN")/zelk-gui.so"
-# The names the header declares with ZELK_SEAM, one per line.
-declared=$(sed -n -E 's/^(extern "C" )?ZELK_SEAM .*[ *&]([A-Za-z_][A-Za-z0-9_]*) *[(\[;].*/\2/p' \
-    "$seam_header" | sort -u)
-[ "$(wc -l <<<"$declared")" -gt 20 ] || fail "read too few names from $seam_header: $declared"
-# Defined, strong symbols of the program's own (the C runtime's markers aside), by bare name.
-exported=$(nm -D --defined-only "$ZELK_BIN" | awk '$2 ~ /^[BDRT]$/ && $3 !~ /@/ {print $3}' |
-    c++filt | sed -E 's/\(.*//' | grep -v -x -E '_start|_IO_stdin_used|__bss_start|_edata|_end|__data_start' |
-    sort -u)
-extra=$(comm -13 <(echo "$declared") <(echo "$exported"))
-[ -z "$extra" ] || fail "the program exports names the seam does not declare: $extra"
-needed=$(nm -D --undefined-only "$module" | awk '$1 == "U" && $2 !~ /@/ {print $2}' | c++filt | sed -E 's/\(.*//' | grep -v -E '^(g|gtk|gdk|pango|cairo|dbusmenu)_' | sort -u)
-missing=$(comm -23 <(echo "$needed") <(echo "$declared"))
-[ -z "$missing" ] || fail "the window part needs names the seam does not declare: $missing"
-unexported=$(comm -23 <(echo "$declared" | grep -v -x ZelkRunWithToolkit) <(echo "$exported"))
-[ -z "$unexported" ] || fail "the seam declares names the program does not export: $unexported"
 
 pictures=$(make_folder pictures)
 make_picture "$pictures/olive.jpg" '#808000'
@@ -33,13 +12,13 @@ alone="$TEST_ROOT/alone"
 mkdir -p "$alone"
 cp "$ZELK_BIN" "$alone/zelk"
 
-note "-e -l without the window part: the change, exit 0"
+note "-e -l without the gui module: the change, exit 0"
 ZELK_BIN="$alone/zelk" run_zelk -e -l -f "$pictures"
 expect_exit_code 0 "zelk -e -l without zelk-gui.so"
 expect_root_covered '#808000'
 expect_setting Last LastNumber 0
 
-note "a window without the window part: exit 1, and the module named on standard error"
+note "a window without the gui module: exit 1, and the module named on standard error"
 status=0
 timeout 20 "$alone/zelk" -f "$pictures" 2>"$TEST_ROOT/stderr.txt" || status=$?
 [ "$status" -eq 1 ] || fail "a window start without zelk-gui.so ended with $status"

@@ -16,6 +16,7 @@ reads_to_decode=$(($(stat -c %s "$picture") / 65536 + 1))
 
 export ZELK_SLOW_PATH=$picture ZELK_SLOW_MS=400 ZELK_SLOW_LOG=$TEST_ROOT/reads.log
 reads() { [ -f "$ZELK_SLOW_LOG" ] && wc -l <"$ZELK_SLOW_LOG" || echo 0; }
+reads_at_least() { [ "$(reads)" -ge "$1" ]; }
 
 start_exit_switch() { LD_PRELOAD=$ZELK_PICTURE_PRELOAD start_zelk -e -l -f "$pictures"; }
 start_window_change()
@@ -36,11 +37,8 @@ for case in "${cases[@]}"; do
     note "$how, SIG$signal while the picture decodes"
     "$how"
     # The check reads the file's head; then the decode reads on, one slow read at a time.
-    deadline=$((SECONDS + WAIT_LIMIT))
-    while [ "$(reads)" -lt 4 ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$how: the picture's decode did not begin"
-        sleep 0.05
-    done
+    WAIT_INTERVAL=0.05 wait_for "$WAIT_LIMIT" "$how: the picture's decode did not begin" \
+        reads_at_least 4
     sent=$(date +%s%N)
     kill "-$signal" "$ZELK_PID"
     wait_zelk_exit

@@ -21,29 +21,30 @@ StartWithNewPic=0"
 
 # window_of PID: the visible main window of that process (found by its _NET_WM_PID, its title
 # checked exactly), waiting for it.
-window_of()
+window_of() { wait_for "$WAIT_LIMIT" "no window of process $1" main_window_of "$1"; }
+
+# main_window_of PID: the visible main window of that process.
+main_window_of()
 {
-    local pid=$1 w found=
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    while [ -z "$found" ]; do
-        for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Zelk' 2>/dev/null); do
-            [[ $(xdotool getwindowname "$w" 2>/dev/null) =~ ^Zelk( <<.*>>)?$ ]] && found=$w
-        done
-        [ -n "$found" ] || [ "$SECONDS" -lt "$deadline" ] || fail "no window of process $pid"
-        [ -n "$found" ] || sleep 0.1
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Zelk' 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) =~ ^Zelk( <<.*>>)?$ ]] && echo "$w" && return 0
     done
-    echo "$found"
+    return 1
 }
 
 # wait_setting SECTION KEY VALUE: waits until the file holds that value.
 wait_setting()
 {
-    local deadline=$((SECONDS + WAIT_LIMIT))
-    until [ "$(setting "$1" "$2")" = "$3" ]; do
-        [ "$SECONDS" -lt "$deadline" ] ||
-            fail "setting $1/$2 stayed \"$(setting "$1" "$2")\", expected \"$3\""
-        sleep 0.1
-    done
+    wait_for "$WAIT_LIMIT" "setting $1/$2 did not become \"$3\"" setting_is "$1" "$2" "$3"
+}
+
+# setting_is SECTION KEY VALUE: whether the file holds that value; else prints the value.
+setting_is()
+{
+    local got
+    got=$(setting "$1" "$2")
+    [ "$got" = "$3" ] || { echo "\"$got\"" && false; }
 }
 
 note "the first instance changes the picture every second"

@@ -27,7 +27,7 @@ for signal in TERM INT HUP; do
     expect_setting Last LastNumber "$number"
 done
 # A signal while a modal window is open: the window is answered for the user and the program
-# still ends normally (it used to crash once the box closed). The exit code is 0, or 1 where the
+# still ends normally, with no crash once the box has closed. The exit code is 0, or 1 where the
 # change of -e failed before.
 empty=$(make_folder empty)
 open_failure_box()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What the toolkit part costs at start: as the first GTK program on a display (a session
+# What the gui costs at start: as the first GTK program on a display (a session
 # start with Zelk in its autostart), the window loads no OpenGL driver; a GDK_GL setting of the
 # user's own is followed. And -e, which needs no window, loads none of the toolkit's libraries.
 # shellcheck source=tests/e2e/lib.sh
@@ -8,7 +8,7 @@ source "$ZELK_TEST_LIB"
 pictures=$(make_folder pictures)
 make_picture "$pictures/plum.jpg" '#dda0dd'
 
-note "-e loads neither the window part nor GTK nor the tray's D-Bus menu library"
+note "-e loads neither the gui module nor GTK nor the tray's D-Bus menu library"
 LD_DEBUG=files run_zelk -e -l -f "$pictures" 2>"$TEST_ROOT/loaded.txt"
 expect_exit_code 0 "zelk -e -l"
 grep -q 'file=.*libwx_baseu' "$TEST_ROOT/loaded.txt" || fail "LD_DEBUG listed no libraries"

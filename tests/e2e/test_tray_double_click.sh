@@ -32,15 +32,14 @@ frame_state()
     if is_viewable "$frame"; then echo shown; else echo hidden; fi
 }
 
+frame_is() { [ "$(frame_state)" = "$1" ]; }
+
 # expect_frame_stays shown|hidden WHAT: the main window is in that state, and still is once
 # the double-click time has passed (a late second toggle would show here).
 expect_frame_stays()
 {
-    local want=$1 what=$2 deadline=$((SECONDS + WAIT_LIMIT))
-    while [ "$(frame_state)" != "$want" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$what: the main window is not $want"
-        sleep 0.1
-    done
+    local want=$1 what=$2
+    wait_for "$WAIT_LIMIT" "$what: the main window is not $want" frame_is "$want"
     sleep "$PAST_DOUBLE_CLICK"
     [ "$(frame_state)" = "$want" ] || fail "$what: the main window did not stay $want"
 }

@@ -54,11 +54,8 @@ tooltip_sample()
 
 note "the pointer rests on the icon: the tooltip opens"
 xdotool mousemove --window "$icon" $((icon_w / 2)) $((icon_h / 2))
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -n "$(open_tooltip)" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no tooltip opened over the tray icon"
-    sleep 0.1
-done
+tooltip_is_open() { [ -n "$(open_tooltip)" ]; }
+wait_for "$WAIT_LIMIT" "no tooltip opened over the tray icon" tooltip_is_open
 
 # watch_tooltip SECONDS still|moving [GROWN_WIDTH]: samples the open tooltip for that long (or
 # until it is at least GROWN_WIDTH wide), the pointer still or moving a pixel to and fro on the

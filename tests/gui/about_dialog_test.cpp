@@ -225,7 +225,7 @@ TEST_F(AboutDialogTest, InfoPageHoldsItsControlsInOrderAtTheirPlaces)
 {
     const AboutSeen seen = OpenAbout();
     ASSERT_EQ(6u, seen.infoControls.size());
-    // The credits box keeps the design's 140 pixels where ten lines fit in it and grows where
+    // The credits box keeps its 140 pixels where ten lines fit in it and grows where
     // the font's lines are taller; the link and the logo move down by the same amount.
     const int extra = seen.infoControls[3].size.y - 140;
     EXPECT_GE(extra, 0);

@@ -121,24 +121,34 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
         wxString message;
         wxString caption;
         long style;
-        std::string reason = {}; // what the wallpaper call says
-        wxString extended = {};  // the box's secondary text
+        FailureReason reason = FailureReason::NotGiven; // what the wallpaper call says
+        std::vector<std::string> reasonArguments = {};
+        wxString extended = {}; // the box's secondary text
     };
     const Case cases[] = {
         {"missing folder", state.Dir() / "fehlt", -1, L"Verzeichnis konnte nicht geöffnet werden",
          L"Zelk Warnung", wxOK | wxICON_INFORMATION},
         {"no pictures", empty, -1, L"Keine Bilder Vorhanden!", L"oO", wxOK | wxICON_EXCLAMATION},
-        {"picture not found", "", 2,
+        {"picture not found",
+         "",
+         2,
          wxT("Es ist ein Fehler aufgetreten:\n") + wxString::FromUTF8(pictures[2]) +
              wxT("\n\nFehler Nummer: 2\n\n2 - Bild nicht gefunden\n0 - anderer Fehler"),
-         wxT("Fehler Nummer: 2"), wxOK | wxICON_ERROR, "Die Bilddatei existiert nicht.",
+         wxT("Fehler Nummer: 2"),
+         wxOK | wxICON_ERROR,
+         FailureReason::PictureMissing,
+         {},
          wxT("Die Bilddatei existiert nicht.")},
         // The reason stays one line, also where a service's own message brings line breaks.
-        {"desktop refused", "", 0,
+        {"desktop refused",
+         "",
+         0,
          wxT("Es ist ein Fehler aufgetreten:\n") + wxString::FromUTF8(pictures[2]) +
              wxT("\n\nFehler Nummer: 0\n\n2 - Bild nicht gefunden\n0 - anderer Fehler"),
-         wxT("Fehler Nummer: 0"), wxOK | wxICON_ERROR,
-         "xfconfd meldet einen Fehler: GetAllProperties:\nTimeout was reached\n",
+         wxT("Fehler Nummer: 0"),
+         wxOK | wxICON_ERROR,
+         FailureReason::XfconfError,
+         {"GetAllProperties:\nTimeout was reached\n"},
          L"xfconfd meldet einen Fehler: GetAllProperties: Timeout was reached"},
         {"reason without words", "", 0,
          wxT("Es ist ein Fehler aufgetreten:\n") + wxString::FromUTF8(pictures[2]) +
@@ -158,7 +168,7 @@ TEST_F(ChangeWallpaperTest, FailureShowsItsBoxAndKeepsTheShownState)
         if (!c.folder.empty())
             LastFolder = wxString::FromUTF8(c.folder);
         if (c.failCode >= 0)
-            state.wallpaper.FailNext(c.failCode, c.reason);
+            state.wallpaper.FailNext(c.failCode, c.reason, c.reasonArguments);
         dialogs.Clear();
         ClickButton(*frame, ID_NextPicture);
 
@@ -184,7 +194,7 @@ TEST_F(ChangeWallpaperTest, BoxKeptWithoutTheToolkitKeepsItsReason)
     // As in the window-less exit switch: no toolkit yet, so the box is kept for later.
     AddThreePictures();
     ShowMessageBoxesWith(nullptr);
-    state.wallpaper.FailNext(0, "XFCE erkannt, aber xfconfd ist nicht verfügbar.");
+    state.wallpaper.FailNext(0, FailureReason::ServiceNotAvailable, {"XFCE", "xfconfd"});
     ChangeWallpaper(kRandomPicture, wxEmptyString);
     std::vector<MessageBoxRequest> kept = TakeKeptMessageBoxes();
     UseToolkitMessageBoxes();

@@ -1,8 +1,9 @@
 #pragma once
 
-// The program's shared state for one GUI test: globals at their start values, settings on
-// files in a fresh temporary folder (never in $HOME), the options parsed without -e, and a
-// wallpaper call that records what it was asked to apply.
+// The program's shared state for one GUI test, as a start without options leaves it: globals at
+// their start values, settings read from files in a fresh temporary folder (never in $HOME),
+// the options parsed and taken, LastFolder at the test's picture folder, and a wallpaper call
+// that records what it was asked to apply.
 
 #include "core/app/command_line.h"
 #include "core/app/globals.h"
@@ -53,9 +54,11 @@ class RecordingWallpaperSetter
     RecordingWallpaperSetter& operator=(const RecordingWallpaperSetter&) = delete;
 
     /// Makes the next call fail with `code` (and `reason` for the box).
-    void FailNext(int code, std::string reason = {})
+    void FailNext(int code, FailureReason reason = FailureReason::NotGiven,
+                  std::vector<std::string> reasonArguments = {})
     {
-        m_results.push_back(WallpaperResult::Failure(code, "test", std::move(reason)));
+        m_results.push_back(
+            WallpaperResult::Failure(code, "test", reason, std::move(reasonArguments)));
     }
     /// Puts the real desktop call back (the X root window under Xvfb).
     void UseRealDesktop() { ActiveWallpaperSetter() = m_saved; }
@@ -76,17 +79,13 @@ class TestAppState
           m_pictures(m_dir.Folder("pictures"))
     {
         m_dir.Folder("settings");
-        LastFolder = wxString::FromUTF8(m_pictures);
-        LastNumber = -2;
-        StartWithNewPic = false;
-        IncludeSubDirs = false;
-        AllowJpg = true;
-        TimerSeconds = 0;
-        AppTitle = wxT("Zelk");
-        TimerRunning = false;
-        SecondsTotal = SecondsLeft = SecondsElapsed = 0;
+        ResetGlobals();
+        ResetCountdownState();
         OpenSettingsOn(m_settingsFile);
+        ReadSettings();
         ParseOptions();
+        TakeCommandLineValues();
+        LastFolder = wxString::FromUTF8(m_pictures);
     }
 
     ~TestAppState()

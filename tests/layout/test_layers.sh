@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The source folders are the architecture: the core (src/core) includes nothing of the toolkit
-# part (src/gui) nor a GUI toolkit header, and the toolkit part reaches the core only through
-# its seam header. Usage: test_layers.sh SOURCE_DIR
+# The source folders are the architecture: the core (src/core) includes nothing of the gui
+# (src/gui) nor a GUI toolkit header, and the gui reaches the platform layer only through the
+# core's change operation. (That the gui uses only names the core offers, the build checks: the
+# gui module is linked with every name resolved.) Usage: test_layers.sh SOURCE_DIR
 set -uo pipefail
 src=${1:?source folder}/src
 status=0
@@ -15,13 +16,11 @@ report()
 
 mapfile -t hits < <(grep -rn -E '#include [<"](gui/|gtk/|gdk/|wx/(frame|dialog|window|msgdlg|taskbar|menu|button|stattext|statusbr)\.h)' \
     "$src/core")
-[ ${#hits[@]} -eq 0 ] || report "the core includes the toolkit part or a GUI header" "${hits[@]}"
+[ ${#hits[@]} -eq 0 ] || report "the core includes the gui or a GUI header" "${hits[@]}"
 
-# Besides the seam, the toolkit part may share the core's header-only owners of library values:
-# nothing behind them needs a symbol of the program.
-shared_headers='"core/(toolkit_seam|platform/system/glib_ptr)\.h"'
-mapfile -t hits < <(grep -rn '#include "core/' "$src/gui" | grep -v -E "$shared_headers")
-[ ${#hits[@]} -eq 0 ] || report "the toolkit part includes core headers other than the seam" "${hits[@]}"
+# Of the platform layer, the gui may share the header-only owners of GLib values.
+mapfile -t hits < <(grep -rn '#include "core/platform/' "$src/gui" | grep -v -F '"core/platform/system/glib_ptr.h"')
+[ ${#hits[@]} -eq 0 ] || report "the gui includes platform headers" "${hits[@]}"
 
-[ $status -eq 0 ] && echo "layers: the core is toolkit-free, the toolkit part uses only the seam and the shared owners"
+[ $status -eq 0 ] && echo "layers: the core is free of the gui, the gui reaches the platform only through the core"
 exit $status

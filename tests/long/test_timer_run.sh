@@ -44,23 +44,15 @@ check_root_pixmap()
 timeout -k 5 $((minutes * 60 + 120)) "$ZELK_BIN" -t 1 -f "$pictures" &
 ZELK_WRAPPER=$!
 OWNED_PIDS+=("$ZELK_WRAPPER")
-ZELK_PID=
-for _ in $(seq 100); do
-    ZELK_PID=$(pgrep -P "$ZELK_WRAPPER" || true)
-    [ -z "$ZELK_PID" ] || break
-    sleep 0.1
-done
-[ -n "$ZELK_PID" ] || fail "zelk did not start"
+ZELK_PID=$(wait_for 10 "zelk did not start" pgrep -P "$ZELK_WRAPPER")
 OWNED_PIDS+=("$ZELK_PID")
 wait_window Zelk >/dev/null
 
 # Every publication of a root pixmap, as it happens. xprop gives up on a property whose name
 # the server does not know yet, so it starts after the first change.
 spy_log=$TEST_ROOT/rootpmap.log
-for _ in $(seq 100); do
-    [ -z "$(root_property _XROOTPMAP_ID)" ] || break
-    sleep 0.1
-done
+root_pixmap_named() { [ -n "$(root_property _XROOTPMAP_ID)" ]; }
+wait_until 10 root_pixmap_named || true # check_root_pixmap tells what is wrong
 check_root_pixmap
 stdbuf -oL xprop -root -spy _XROOTPMAP_ID >"$spy_log" 2>/dev/null &
 OWNED_PIDS+=($!)

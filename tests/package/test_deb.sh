@@ -42,6 +42,7 @@ done
 expected=(
     /usr/bin/zelk
     /usr/lib/zelk/zelk-gui.so
+    /usr/lib/zelk/libzelk_core.so
     /usr/share/applications/zelk.desktop
     /usr/share/icons/hicolor/16x16/apps/zelk.png
     /usr/share/icons/hicolor/32x32/apps/zelk.png
@@ -67,7 +68,7 @@ HOME="$home" timeout 30 /usr/bin/zelk -e
 echo "ok: installed zelk -e exited with 0"
 [ ! -e "$home/Zelk_Settings.ini" ] || { echo "FAIL: zelk -e stored settings"; exit 1; }
 
-# The window comes from the toolkit module, loaded from the installed library folder.
+# The window comes from the gui module, loaded from the installed library folder with the core library.
 HOME="$home" /usr/bin/zelk &
 pid=$!
 window=""

@@ -3,8 +3,8 @@
 // open file, as the check hands it the picture file it opened.
 
 #include "core/platform/pictures/picture_stream.h"
-#include "core/platform/system/posix_owners.h"
 #include "core/platform/pictures/rgb_image.h"
+#include "core/platform/system/posix_owners.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,7 +60,7 @@ inline std::string StreamPath(const std::string& path, int coverWidth, int cover
     UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen())
         return "cannot open " + path;
-    return StreamPicture(file.Get(), coverWidth, coverHeight, receiver);
+    return StreamPicture(file.Get(), coverWidth, coverHeight, receiver).error;
 }
 
 /// A whole decoded picture, or why it could not be decoded.
@@ -93,8 +93,9 @@ inline Decoded Decode(const std::vector<std::uint8_t>& bytes, int coverWidth = 0
         return result;
     }
     RgbImageCollector collector(result.image);
-    result.error = StreamPicture(file.Get(), coverWidth, coverHeight, collector);
-    result.ok = result.error.empty();
+    const DecodeResult decoded = StreamPicture(file.Get(), coverWidth, coverHeight, collector);
+    result.ok = decoded.ok;
+    result.error = decoded.error;
     return result;
 }
 } // namespace test_pictures

@@ -1,7 +1,5 @@
 #include "core/app/command_line.h"
-#include "core/app/windowless_exit_switch.h"
 #include "core/engine/native_path.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -55,53 +53,6 @@ TEST(CommandLine, RefusesUndeclaredOptionsAndBadNumbers)
         wxCmdLineParser parser{wxString(line)};
         DeclareOptions(parser);
         EXPECT_NE(0, parser.Parse(false)) << line;
-    }
-}
-
-TEST(ExitSwitch, RunsWithoutTheToolkitOnlyWhenNoWindowOrEarlyBoxIsNeeded)
-{
-    TempDir dir;
-    const std::string folder = dir.Path();
-    const std::string missing = folder + "/missing";
-    // A folder name in Latin-1, not valid UTF-8: it exists, and the command line names it.
-    const std::string latin1 = dir.Folder("B\xfc"
-                                          "cher");
-    using Start = ExitSwitchStart;
-    struct Case
-    {
-        std::vector<std::string> arguments;
-        Start start;
-    };
-    const Case cases[] = {
-        {{"-e"}, Start::WithoutToolkit},
-        {{"-e", "-l", "-s", "-t", "30"}, Start::WithoutToolkit},
-        {{"-le", "-f", folder}, Start::WithoutToolkit},
-        {{"--exit", "--folder=" + folder}, Start::WithoutToolkit},
-        {{"-e", "-l", "-f", latin1}, Start::WithoutToolkit},
-        {{}, Start::NotAsked},                           // the window
-        {{"-l", "-f", folder}, Start::NotAsked},         // the window
-        {{"-x", "-e"}, Start::NotAsked},                 // parsing stops before -e
-        {{"-e", "-f", missing}, Start::BoxBeforeChange}, // its box comes before the change
-        {{"-e", "-h"}, Start::BoxBeforeChange},          // the usage box
-        {{"-e", "-q"}, Start::BoxBeforeChange},          // the parser's complaint
-        {{"-e", "-t", "soon"}, Start::BoxBeforeChange},
-        {{"-e", "extra"}, Start::BoxBeforeChange}, // no positional arguments
-    };
-    for (const Case& c : cases)
-    {
-        std::vector<std::string> storage = {"zelk"};
-        storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : storage)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::string line;
-        for (const std::string& argument : c.arguments)
-            line += argument + " ";
-        SCOPED_TRACE(line);
-        CommandLineArguments arguments(static_cast<int>(storage.size()), argv.data());
-        EXPECT_EQ(static_cast<int>(c.start),
-                  static_cast<int>(PlanExitSwitch(arguments.Count(), arguments.Values())));
     }
 }
 

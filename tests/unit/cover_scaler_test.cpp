@@ -1,4 +1,5 @@
 #include "core/platform/pictures/cover_scaler.h"
+#include "support/scale_crop.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,9 +1,11 @@
 #include "core/platform/desktops/desktop_detection.h"
 #include "core/platform/desktops/desktop_table.h"
+#include "core/platform/desktops/wallpaper_backend.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ std::string Names(const std::vector<BackendKind>& kinds)
 {
     std::string text;
     for (BackendKind k : kinds)
-        text += (text.empty() ? "" : ",") + std::string(BackendKindName(k));
+        text += (text.empty() ? "" : ",") + std::string(BackendOf(k).name);
     return text;
 }
 
@@ -254,9 +256,22 @@ TEST(DesktopTable, EveryBackendServesSomeSession)
     for (const DesktopEntry& desktop : KnownDesktops())
         used.insert(desktop.backends.begin(), desktop.backends.end());
     used.insert(BackendKind::X11Root); // the fall-back of X11 without a desktop
-    for (BackendKind kind :
-         {BackendKind::Gnome, BackendKind::Cinnamon, BackendKind::Mate, BackendKind::Xfce,
-          BackendKind::Kde, BackendKind::Lxde, BackendKind::Lxqt, BackendKind::Sway,
-          BackendKind::Hyprpaper, BackendKind::Swaybg, BackendKind::X11Root})
-        EXPECT_EQ(1u, used.count(kind)) << BackendKindName(kind);
+    for (const BackendRow& row : KnownBackends())
+        EXPECT_EQ(1u, used.count(row.kind)) << row.name;
+}
+
+// A row whose maker builds another row's backend would apply the wrong mechanism under the
+// right name in every message.
+TEST(BackendTable, EachRowMakesItsOwnBackendUnderItsOwnName)
+{
+    std::set<std::string> names;
+    for (const BackendRow& row : KnownBackends())
+    {
+        const std::unique_ptr<WallpaperBackend> backend = row.make({}, {});
+        ASSERT_TRUE(backend) << row.name;
+        EXPECT_EQ(row.kind, backend->Kind()) << row.name;
+        EXPECT_STREQ(row.name, backend->Name());
+        EXPECT_TRUE(names.insert(row.name).second) << row.name << " names two backends";
+        EXPECT_STRNE("", row.service) << row.name;
+    }
 }

@@ -129,7 +129,7 @@ TEST(HostilePicture, TheCheckedFileIsDecodedWhateverItsNameBecomesAfterTheCheck)
             {
                 RgbImage image;
                 test_pictures::RgbImageCollector collector(image);
-                if (!StreamPicture(opened.Get(), 0, 0, collector).empty())
+                if (!StreamPicture(opened.Get(), 0, 0, collector).ok)
                     return 1;
                 const std::uint8_t* p = image.Row(8) + 16 * 3;
                 const bool checkedColour = std::abs(p[0] - kChecked.r) < 8 &&

@@ -164,12 +164,25 @@ std::string Describe(const std::string& dir)
     return text;
 }
 
-/// Switches this (child) process to the user "nobody"; false when there is no such user or the
-/// switch is not allowed.
-bool BecomeNobody()
+/// Makes this (child) process one that the file system restricts: root becomes the user
+/// "nobody" (false when there is no such user or the switch is not allowed); anyone else already
+/// is such a process.
+bool BecomeOrdinaryUser()
 {
+    if (geteuid() != 0)
+        return true;
     const passwd* nobody = getpwnam("nobody");
     return nobody && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+}
+
+/// The owner of the files an ordinary user would own in the cases below: "nobody" when the tests
+/// run as root (see `BecomeOrdinaryUser`), the caller otherwise.
+void GiveToOrdinaryUser(const std::string& path)
+{
+    if (geteuid() == 0)
+    {
+        EXPECT_EQ(0, chown(path.c_str(), 65534, 65534));
+    }
 }
 
 enum SaveOutcome
@@ -226,17 +239,17 @@ TEST(HostileSettings, AFailedSaveLeavesEverythingAsItWasAndShowsTheWarning)
          {
              const std::string file = d.File("local.ini", kText);
              chmod(file.c_str(), 0444);
-             EXPECT_EQ(0, chown(file.c_str(), 65534, 65534));
+             GiveToOrdinaryUser(file);
              chmod(d.Path().c_str(), 0777);
          },
-         BecomeNobody},
+         BecomeOrdinaryUser},
         {"a read-only folder",
          [&](const TempDir& d)
          {
              chmod(d.File("local.ini", kText).c_str(), 0666);
-             chmod(d.Path().c_str(), 0755);
+             chmod(d.Path().c_str(), 0555);
          },
-         BecomeNobody},
+         BecomeOrdinaryUser},
         {"a full disk", [&](const TempDir& d) { d.File("local.ini", kText); },
          []
          {

@@ -89,11 +89,11 @@ struct LayoutCase
 
 std::vector<LayoutCase> LayoutCases()
 {
-    const wxSize designClient(398, 143); // the design's window less caption, menu and status
+    const wxSize smallestClient(398, 143); // the smallest window less caption, menu and status
     return {
-        {"measured sizes in the design's window", MeasuredSizes(), designClient},
-        {"a bigger font", ScaledSizes(1.6), designClient},
-        {"a much bigger font", ScaledSizes(2.5), designClient},
+        {"measured sizes in the smallest window", MeasuredSizes(), smallestClient},
+        {"a bigger font", ScaledSizes(1.6), smallestClient},
+        {"a much bigger font", ScaledSizes(2.5), smallestClient},
         {"tiny controls in a large window", ScaledSizes(0.3), wxSize(900, 600)},
         {"no minimum at all", MeasuredSizes(), wxSize(0, 0)},
     };

@@ -1,5 +1,5 @@
-#include "core/platform/system/glib_ptr.h"
 #include "core/platform/desktops/pcmanfm_config.h"
+#include "core/platform/system/glib_ptr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/platform/pictures/picture_check.h"
 #include "core/platform/desktops/wallpaper_backend.h"
+#include "core/platform/pictures/picture_check.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"
 
@@ -198,11 +198,11 @@ TEST_F(PictureCheck, UnreadableFileGivesAccessErrno)
 
 namespace
 {
-// A desktop that is handed the picture's name; records the names it gets.
+// A desktop that is handed the picture's name, as GNOME's is; records the names it gets.
 class NameTakingDesktop : public WallpaperBackend
 {
   public:
-    const char* Name() const override { return "names"; }
+    NameTakingDesktop() : WallpaperBackend(BackendKind::Gnome) {}
     bool Available() override { return true; }
     WallpaperResult Apply(const std::string& absolutePath) override
     {

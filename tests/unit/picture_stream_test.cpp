@@ -1,6 +1,7 @@
 #include "core/platform/pictures/cover_scaler.h"
 #include "core/platform/pictures/picture_stream.h"
 #include "support/picture_decode.h"
+#include "support/scale_crop.h"
 #include "support/temp_dir.h"
 #include "support/test_pictures.h"
 

@@ -164,8 +164,8 @@ TEST_F(SettingsTest, ExpandsEnvironmentVariablesAndKeepsBackslashes)
     Open();
     EXPECT_EQ("/mnt/bilder/urlaub", LastFolder);
 
-    LastFolder = "C:\\Bilder\\Sommer";
-    SaveLastFolder(LastFolder);
+    SaveLastFolder("C:\\Bilder\\Sommer");
+    EXPECT_EQ("C:\\Bilder\\Sommer", LastFolder);
     Open();
     EXPECT_EQ("C:\\Bilder\\Sommer", LastFolder);
 }

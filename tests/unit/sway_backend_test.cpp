@@ -1,3 +1,4 @@
+#include "core/engine/failure_reason_text.h"
 #include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "support/temp_dir.h"
 
@@ -159,5 +160,6 @@ TEST(SwayBackend, LineBreakInTheNameIsAFailureNeverSentAsACommand)
     WallpaperResult r = MakeSwayBackend(sock)->Apply("/p/line\nbreak.bmp");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(0, r.code);
-    EXPECT_NE(std::string::npos, r.reason.find("Zeilenumbruch")) << r.reason;
+    EXPECT_NE(std::string::npos, FailureReasonText(r).find("Zeilenumbruch"))
+        << FailureReasonText(r);
 }

@@ -9,7 +9,6 @@
 #include "core/engine/failure_message.h"
 #include "core/engine/native_path.h"
 #include "core/platform/desktops/wallpaper_service.h"
-#include "core/toolkit_seam.h"
 
 namespace
 {

@@ -2,7 +2,6 @@
 
 #include "core/app/globals.h"
 #include "core/engine/native_path.h"
-#include "core/toolkit_seam.h"
 
 #include <chrono>
 #include <wx/cmdline.h>

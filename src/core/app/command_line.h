@@ -19,6 +19,8 @@ class CommandLineArguments
     /// In the form the parser and the toolkit's entry take (wxChar is wchar_t here), ended by
     /// a null pointer. The toolkit removes the arguments that are its own from this array.
     wchar_t** Values() { return m_values.data(); }
+    /// The same, the program's name first, for reading only.
+    const std::vector<std::wstring>& Texts() const { return m_text; }
 
   private:
     std::vector<std::wstring> m_text;

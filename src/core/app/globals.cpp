@@ -1,7 +1,5 @@
 #include "core/app/globals.h"
 
-#include "core/toolkit_seam.h"
-
 #include <wx/utils.h>
 
 wxString LastFolder = wxGetHomeDir();
@@ -14,3 +12,14 @@ wxString AppTitle = wxT("Zelk");
 
 wxFileConfig* Settings = nullptr;
 wxCmdLineParser Options;
+
+void ResetGlobals()
+{
+    LastFolder = wxGetHomeDir();
+    LastNumber = -1;
+    StartWithNewPic = false;
+    IncludeSubDirs = false;
+    AllowJpg = false;
+    TimerSeconds = 0;
+    AppTitle = wxT("Zelk");
+}

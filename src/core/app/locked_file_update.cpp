@@ -1,5 +1,6 @@
 #include "core/app/locked_file_update.h"
 
+#include "core/platform/system/full_io.h"
 #include "core/platform/system/posix_owners.h"
 
 #include <cerrno>
@@ -82,38 +83,6 @@ class TempFileRemover
   private:
     std::string m_path;
 };
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, std::string& bytes)
-{
-    char buf[16384];
-    for (off_t offset = 0;;)
-    {
-        const ssize_t n = pread(fd, buf, sizeof buf, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buf, static_cast<std::size_t>(n));
-        offset += n;
-    }
-}
 
 FileUpdateResult SyncFolder(const std::string& folder)
 {

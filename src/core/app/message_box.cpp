@@ -2,7 +2,6 @@
 
 #include "core/app/standard_error.h"
 #include "core/engine/native_path.h"
-#include "core/toolkit_seam.h"
 
 #include <utility>
 #include <wx/tokenzr.h>

@@ -16,8 +16,8 @@ struct MessageBoxRequest
 /// What shows a box: wxMessageBox once the toolkit runs.
 using MessageBoxShower = void (*)(const MessageBoxRequest& box);
 
-/// The toolkit's side installs its shower when it starts. Until then (the exit switch runs
-/// without the toolkit) there is nothing to show a box with, and boxes are kept in order.
+/// The gui installs its shower when it starts. Until then (the exit switch runs without the
+/// gui) there is nothing to show a box with, and boxes are kept in order.
 void ShowMessageBoxesWith(MessageBoxShower shower);
 
 /// Shows a message box with the installed shower, or keeps it when there is none yet.

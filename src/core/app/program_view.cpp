@@ -1,7 +1,5 @@
 #include "core/app/program_view.h"
 
-#include "core/toolkit_seam.h"
-
 namespace
 {
 ProgramView* registeredView = nullptr;

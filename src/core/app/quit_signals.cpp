@@ -1,7 +1,5 @@
 #include "core/app/quit_signals.h"
 
-#include "core/toolkit_seam.h"
-
 #include <csignal>
 #include <pthread.h>
 

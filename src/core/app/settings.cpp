@@ -5,7 +5,6 @@
 #include "core/app/message_box.h"
 #include "core/app/program_view.h"
 #include "core/app/standard_error.h"
-#include "core/toolkit_seam.h"
 
 #include <optional>
 #include <string>
@@ -146,9 +145,10 @@ bool WriteSetting(const wxString& key, bool value)
     return Store(key, value);
 }
 
-void SaveLastFolder(wxString folder)
+void SaveLastFolder(const wxString& folder)
 {
+    LastFolder = folder;
     if (ProgramView* view = RegisteredProgramView())
-        view->ShowFolder(folder);
-    WriteSetting(wxT("Last/LastFolder"), folder);
+        view->ShowFolder(LastFolder);
+    WriteSetting(wxT("Last/LastFolder"), LastFolder);
 }

@@ -49,6 +49,6 @@ inline bool WriteSetting(const wxString& key, int value)
 bool WriteSetting(const wxString& key, const wchar_t* value) = delete;
 bool WriteSetting(const wxString& key, const char* value) = delete;
 
-/// Shows `folder` in the registered view (the window's folder label) and stores it as
-/// "Last/LastFolder". Callers assign LastFolder first.
-void SaveLastFolder(wxString folder);
+/// Makes `folder` the picture folder (LastFolder), shows it in the registered view (the window's
+/// folder label) and stores it as "Last/LastFolder".
+void SaveLastFolder(const wxString& folder);

@@ -7,7 +7,6 @@
 #include "core/app/settings.h"
 #include "core/engine/native_path.h"
 #include "core/engine/picture_choice.h"
-#include "core/toolkit_seam.h"
 
 #include <cstdlib>
 #include <wx/fileconf.h>
@@ -31,9 +30,10 @@ void TakeFolderOption(bool store)
                        wxOK | wxICON_ERROR);
         return;
     }
-    LastFolder = folder;
     if (store)
-        SaveLastFolder(LastFolder);
+        SaveLastFolder(folder);
+    else
+        LastFolder = folder;
 }
 
 int RunExitSwitch()

@@ -4,11 +4,9 @@
 #include "core/app/globals.h"
 #include "core/app/message_box.h"
 #include "core/app/start_up.h"
-#include "core/engine/native_path.h"
-#include "core/platform/system/box_session.h"
 
-#include <clocale>
 #include <memory>
+#include <optional>
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/log.h>
@@ -16,13 +14,6 @@
 
 namespace
 {
-// Swallows the parser's complaints: the run that shows them parses again.
-class SilentMessageOutput : public wxMessageOutput
-{
-  protected:
-    void Output(const wxString&) override {}
-};
-
 // The settings find the home and system configuration directories through an application
 // object. A console one serves for this run; the GUI's would start GTK.
 class ConsoleAppScope
@@ -68,34 +59,8 @@ class PrintedBoxesScope
 };
 } // namespace
 
-ExitSwitchStart PlanExitSwitch(int argc, wchar_t** argv)
+int RunExitSwitchWithoutGui(CommandLineArguments& arguments, bool printBoxes)
 {
-    wxCmdLineParser probe(argc, argv);
-    DeclareOptions(probe);
-    std::unique_ptr<wxMessageOutput> previous(wxMessageOutput::Set(new SilentMessageOutput));
-    const int parsed = probe.Parse(false);
-    delete wxMessageOutput::Set(previous.release());
-    // Parsing stops at the first error, and what came before it still counts.
-    if (!probe.Found(wxT("e")))
-        return ExitSwitchStart::NotAsked;
-    wxString folder;
-    if (parsed != 0 || (probe.Found(wxT("f"), &folder) && !NativeFolderExists(folder)))
-        return ExitSwitchStart::BoxBeforeChange;
-    return ExitSwitchStart::WithoutToolkit;
-}
-
-std::optional<int> RunExitSwitchWithoutToolkit(CommandLineArguments& arguments)
-{
-    // As GTK does at its start: texts for the terminal in the user's encoding.
-    std::setlocale(LC_ALL, "");
-    const ExitSwitchStart start = PlanExitSwitch(arguments.Count(), arguments.Values());
-    if (start == ExitSwitchStart::NotAsked)
-        return std::nullopt;
-    // Asked only where a box is due, so that a plain change never probes the displays.
-    const bool printBoxes = start == ExitSwitchStart::BoxBeforeChange && !SessionCanShowBoxes();
-    if (start == ExitSwitchStart::BoxBeforeChange && !printBoxes)
-        return std::nullopt;
-
     ConsoleAppScope console;
     std::optional<PrintedBoxesScope> printed;
     if (printBoxes)
@@ -106,10 +71,5 @@ std::optional<int> RunExitSwitchWithoutToolkit(CommandLineArguments& arguments)
     TakeCommandLineValues();
     const int status = RunExitSwitch();
     EndRun();
-    if (HasKeptMessageBoxes() && !SessionCanShowBoxes())
-    {
-        for (const MessageBoxRequest& box : TakeKeptMessageBoxes())
-            PrintMessageBox(box);
-    }
     return status;
 }

@@ -1,5 +1,6 @@
 #include "core/engine/change_operation.h"
 
+#include "core/engine/failure_reason_text.h"
 #include "core/engine/picture_choice.h"
 #include "core/engine/picture_list.h"
 
@@ -30,7 +31,7 @@ ChangeOutcome RunChange(const ChangeRequest& request, RandomSource& random,
         outcome.status = ChangeStatus::ApplyFailed;
         outcome.errorCode = result.code;
         outcome.detail = result.detail;
-        outcome.reason = result.reason;
+        outcome.reason = FailureReasonText(result);
         return outcome;
     }
     outcome.status = ChangeStatus::Applied;

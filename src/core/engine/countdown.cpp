@@ -1,7 +1,6 @@
 #include "core/engine/countdown.h"
 
 #include "core/engine/number_text.h"
-#include "core/toolkit_seam.h"
 
 #include <climits>
 

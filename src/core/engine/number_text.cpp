@@ -1,7 +1,5 @@
 #include "core/engine/number_text.h"
 
-#include "core/toolkit_seam.h"
-
 #include <string>
 
 wxString NumberToString(long long value)

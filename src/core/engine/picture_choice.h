@@ -8,7 +8,6 @@
 // The number argument of a change.
 constexpr int kPictureByName = -2; // the entry equal to folder + "/" + name, else 0
 constexpr int kRandomPicture = -3; // any value of -3 or lower: random, never the last one
-constexpr int kLastPicture = -1;   // the last entry
 
 /// Chooses the index into `pictures` (which is not empty) for `number`:
 /// -2: the entry equal to `wantedPath`, or 0 when there is none (compared byte for byte);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/desktops/backend_table.h"
 #include "core/platform/desktops/process_scan.h"
 
 #include <string>
@@ -23,22 +24,6 @@ struct SessionEnvironment
 
 SessionEnvironment ReadSessionEnvironment();
 
-/// The mechanisms the program knows, one backend each.
-enum class BackendKind
-{
-    Gnome,
-    Cinnamon,
-    Mate,
-    Xfce,
-    Kde,
-    Lxde,
-    Lxqt,
-    Sway,
-    Hyprpaper,
-    Swaybg,
-    X11Root
-};
-
 struct DesktopDetection
 {
     /// The desktop as recognised, for messages: "GNOME", "XFCE", "Deepin", "X11 without a
@@ -58,9 +43,3 @@ struct DesktopDetection
 /// KDE_FULL_SESSION, the processes that draw the background; only when none of these names a
 /// desktop, swaybg on Wayland or the root window on X11.
 DesktopDetection DetectDesktop(const SessionEnvironment& env, const ProcessScan& processes);
-
-/// Short name of a backend kind for diagnostics, e.g. "gnome".
-const char* BackendKindName(BackendKind kind);
-
-/// What the backend talks to, in German for the failure box, e.g. "xfconfd".
-const char* BackendServiceName(BackendKind kind);

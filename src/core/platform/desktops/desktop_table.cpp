@@ -8,88 +8,35 @@ namespace
 using B = BackendKind;
 using E = DrawingEvidence;
 using Env = SessionEnvironment;
+constexpr std::string Env::*kNoVariable = nullptr;
 } // namespace
 
 const std::vector<DesktopEntry>& KnownDesktops()
 {
     // Window managers without a desktop of their own (i3, openbox, labwc...) are absent on
     // purpose: the generic fall-backs serve them.
-    // Each row: name, backends, socket variable, flag variable, XDG_CURRENT_DESKTOP tokens,
-    // session names, processes that draw the background.
+    // clang-format off
     static const std::vector<DesktopEntry> desktops = {
-        {"sway",
-         {B::Sway, B::Swaybg},
-         &Env::swaySock,
-         nullptr,
-         {"sway"},
-         {"sway"},
-         {{"sway", E::Compositor}}},
-        {"Hyprland",
-         {B::Hyprpaper, B::Swaybg},
-         &Env::hyprlandInstanceSignature,
-         nullptr,
-         {"Hyprland"},
-         {"hyprland*"},
-         {{"Hyprland", E::Compositor}}},
-        {"KDE Plasma",
-         {B::Kde},
-         nullptr,
-         &Env::kdeFullSession,
-         {"KDE"},
-         {"plasma*", "kde", "kde-plasma*"},
-         {{"plasmashell", E::Runs}, {"kwin_wayland", E::Compositor}}},
-        {"Cinnamon",
-         {B::Cinnamon},
-         nullptr,
-         nullptr,
-         {"X-Cinnamon", "Cinnamon"},
-         {"cinnamon*"},
-         {{"cinnamon", E::Runs}, {"nemo-desktop", E::Runs}}},
-        {"MATE",
-         {B::Mate},
-         nullptr,
-         nullptr,
-         {"MATE"},
-         {"mate*", "ubuntu-mate"},
-         {{"mate-session", E::Runs}, {"caja", E::DesktopWindow}}},
-        {"XFCE",
-         {B::Xfce},
-         nullptr,
-         nullptr,
-         {"XFCE"},
-         {"xfce*", "xubuntu"},
-         {{"xfdesktop", E::Runs}}},
-        {"LXQt",
-         {B::Lxqt},
-         nullptr,
-         nullptr,
-         {"LXQt"},
-         {"lxqt*"},
-         {{"pcmanfm-qt", E::DesktopArgument}}},
-        // Lubuntu and Raspberry Pi OS run LXDE under their own session (and pcmanfm profile)
-        // names.
-        {"LXDE",
-         {B::Lxde},
-         nullptr,
-         nullptr,
-         {"LXDE"},
-         {"LXDE*", "Lubuntu"},
-         {{"pcmanfm", E::DesktopArgument}}},
-        {"GNOME",
-         {B::Gnome},
-         nullptr,
-         nullptr,
-         {"GNOME", "GNOME-*", "Unity", "Budgie", "Pantheon", "ubuntu"},
-         {"gnome*", "ubuntu*", "unity*", "budgie*", "pantheon*"},
-         {{"gnome-shell", E::Runs}, {"gala", E::Runs}, {"budgie-wm", E::Runs}}},
+        // name           backends                   socket variable                  flag variable         XDG_CURRENT_DESKTOP tokens                                     session names                                            processes that draw the background
+        {"sway",          {B::Sway, B::Swaybg},      &Env::swaySock,                  kNoVariable,          {"sway"},                                                      {"sway"},                                                {{"sway", E::Compositor}}},
+        {"Hyprland",      {B::Hyprpaper, B::Swaybg}, &Env::hyprlandInstanceSignature, kNoVariable,          {"Hyprland"},                                                  {"hyprland*"},                                           {{"Hyprland", E::Compositor}}},
+        {"KDE Plasma",    {B::Kde},                  kNoVariable,                     &Env::kdeFullSession, {"KDE"},                                                       {"plasma*", "kde", "kde-plasma*"},                       {{"plasmashell", E::Runs}, {"kwin_wayland", E::Compositor}}},
+        {"Cinnamon",      {B::Cinnamon},             kNoVariable,                     kNoVariable,          {"X-Cinnamon", "Cinnamon"},                                    {"cinnamon*"},                                           {{"cinnamon", E::Runs}, {"nemo-desktop", E::Runs}}},
+        {"MATE",          {B::Mate},                 kNoVariable,                     kNoVariable,          {"MATE"},                                                      {"mate*", "ubuntu-mate"},                                {{"mate-session", E::Runs}, {"caja", E::DesktopWindow}}},
+        {"XFCE",          {B::Xfce},                 kNoVariable,                     kNoVariable,          {"XFCE"},                                                      {"xfce*", "xubuntu"},                                    {{"xfdesktop", E::Runs}}},
+        {"LXQt",          {B::Lxqt},                 kNoVariable,                     kNoVariable,          {"LXQt"},                                                      {"lxqt*"},                                               {{"pcmanfm-qt", E::DesktopArgument}}},
+        // Lubuntu and Raspberry Pi OS run LXDE under their own session (and pcmanfm profile) names.
+        {"LXDE",          {B::Lxde},                 kNoVariable,                     kNoVariable,          {"LXDE"},                                                      {"LXDE*", "Lubuntu"},                                    {{"pcmanfm", E::DesktopArgument}}},
+        {"GNOME",         {B::Gnome},                kNoVariable,                     kNoVariable,          {"GNOME", "GNOME-*", "Unity", "Budgie", "Pantheon", "ubuntu"}, {"gnome*", "ubuntu*", "unity*", "budgie*", "pantheon*"}, {{"gnome-shell", E::Runs}, {"gala", E::Runs}, {"budgie-wm", E::Runs}}},
         // Desktops with their own wallpaper service that the program does not speak. Their
         // window covers the root window, so drawing there would show nothing.
-        {"Deepin", {}, nullptr, nullptr, {"Deepin", "DDE"}, {"deepin*"}, {}},
-        {"Enlightenment", {}, nullptr, nullptr, {"Enlightenment"}, {"enlightenment"}, {}},
-        {"COSMIC", {}, nullptr, nullptr, {"COSMIC"}, {"cosmic"}, {}},
-        {"Trinity", {}, nullptr, nullptr, {"Trinity"}, {}, {}},
-        {"Lumina", {}, nullptr, nullptr, {"Lumina"}, {}, {}},
+        {"Deepin",        {},                        kNoVariable,                     kNoVariable,          {"Deepin", "DDE"},                                             {"deepin*"},                                             {}},
+        {"Enlightenment", {},                        kNoVariable,                     kNoVariable,          {"Enlightenment"},                                             {"enlightenment"},                                       {}},
+        {"COSMIC",        {},                        kNoVariable,                     kNoVariable,          {"COSMIC"},                                                    {"cosmic"},                                              {}},
+        {"Trinity",       {},                        kNoVariable,                     kNoVariable,          {"Trinity"},                                                   {},                                                      {}},
+        {"Lumina",        {},                        kNoVariable,                     kNoVariable,          {"Lumina"},                                                    {},                                                      {}},
     };
+    // clang-format on
     return desktops;
 }
 

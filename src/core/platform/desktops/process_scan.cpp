@@ -2,6 +2,7 @@
 
 #include "core/platform/desktops/desktop_table.h"
 #include "core/platform/desktops/desktop_windows.h"
+#include "core/platform/system/full_io.h"
 #include "core/platform/system/posix_owners.h"
 
 #include <algorithm>
@@ -19,27 +20,6 @@
 
 namespace
 {
-// Reads a whole (small) file below `dir`; empty when it cannot be read. Plain system calls:
-// a scan reads a few hundred of these files on every change.
-std::string ReadWholeFile(int dir, const std::string& name)
-{
-    std::string data;
-    const UniqueFd fd(openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen())
-        return data;
-    char buffer[4096];
-    for (;;)
-    {
-        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buffer, static_cast<std::size_t>(n));
-    }
-    return data;
-}
-
 std::vector<std::string> SplitNul(const std::string& data)
 {
     std::vector<std::string> parts;
@@ -106,7 +86,7 @@ bool InSession(int proc, const std::string& pid, const SessionFilter& session)
     const std::string prefix = session.variable + "=";
     const std::string runtimePrefix = "XDG_RUNTIME_DIR=";
     bool display = false, runtime = session.runtimeDir.empty();
-    for (const std::string& entry : SplitNul(ReadWholeFile(proc, pid + "/environ")))
+    for (const std::string& entry : SplitNul(ReadWholeFile(pid + "/environ", proc)))
     {
         if (entry.compare(0, prefix.size(), prefix) == 0)
             display = WithoutScreen(entry.substr(prefix.size())) == WithoutScreen(session.value);
@@ -121,7 +101,7 @@ bool InSession(int proc, const std::string& pid, const SessionFilter& session)
 std::string ListeningSocketInode(int proc, const std::string& path)
 {
     constexpr unsigned long kListening = 0x10000; // __SO_ACCEPTCON
-    const std::string table = ReadWholeFile(proc, "net/unix");
+    const std::string table = ReadWholeFile("net/unix", proc);
     std::size_t start = 0;
     while (start < table.size())
     {
@@ -203,7 +183,7 @@ void AddOnce(std::vector<std::string>& names, const std::string& name)
 bool StartedByCompositor(int proc, const std::string& pid)
 {
     const std::string variable = "WAYLAND_SOCKET=";
-    for (const std::string& entry : SplitNul(ReadWholeFile(proc, pid + "/environ")))
+    for (const std::string& entry : SplitNul(ReadWholeFile(pid + "/environ", proc)))
     {
         if (entry.compare(0, variable.size(), variable) == 0)
             return true;
@@ -252,7 +232,7 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionF
         if (fstatat(proc, pid.c_str(), &st, 0) != 0 || st.st_uid != uid)
             continue;
         // A process may end while we read it: empty files then simply match nothing.
-        std::string comm = ReadWholeFile(proc, pid + "/comm");
+        std::string comm = ReadWholeFile(pid + "/comm", proc);
         if (!comm.empty() && comm.back() == '\n')
             comm.pop_back();
         const DesktopProcess* desktopProcess = DesktopProcessNamed(comm);
@@ -292,7 +272,7 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionF
         else
         {
             // Only the instance started with --desktop draws the desktop; another is a window.
-            const std::vector<std::string> args = SplitNul(ReadWholeFile(proc, pid + "/cmdline"));
+            const std::vector<std::string> args = SplitNul(ReadWholeFile(pid + "/cmdline", proc));
             if (!HasArgument(args, "--desktop"))
                 continue;
             AddOnce(scan.drawing, comm);

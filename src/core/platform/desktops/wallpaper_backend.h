@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/desktops/backend_table.h"
 #include "core/platform/desktops/process_scan.h"
 #include "core/platform/desktops/wallpaper_result.h"
 #include "core/platform/pictures/picture_check.h"
@@ -13,10 +14,12 @@
 class WallpaperBackend
 {
   public:
+    explicit WallpaperBackend(BackendKind kind) : m_kind(kind) {}
     virtual ~WallpaperBackend() = default;
 
+    BackendKind Kind() const { return m_kind; }
     /// Short name for diagnostics, e.g. "x11-root".
-    virtual const char* Name() const = 0;
+    const char* Name() const { return BackendOf(m_kind).name; }
 
     /// Whether the mechanism can be used right now (its schema, daemon or display is there).
     /// A backend that is not available is skipped in favour of the next candidate.
@@ -39,6 +42,9 @@ class WallpaperBackend
             return named;
         return Apply(absolutePath);
     }
+
+  private:
+    const BackendKind m_kind;
 };
 
 /// The plain X11 root window (Esetroot convention); serves window managers without a desktop.

@@ -13,7 +13,7 @@
 /// The settings a GSettings backend writes; the three desktops differ only in these.
 struct GSettingsWallpaperKeys
 {
-    const char* backendName; // e.g. "gnome"
+    BackendKind kind;
     const char* schemaId;
     const char* pictureKey;
     bool pictureIsUri;          // a file:// URI (GNOME, Cinnamon) or a plain path (MATE)

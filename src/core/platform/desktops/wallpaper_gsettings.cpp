@@ -16,12 +16,14 @@
 // looked up first and keys checked with g_settings_schema_has_key().
 
 const GSettingsWallpaperKeys kGnomeWallpaperKeys = {
-    "gnome", "org.gnome.desktop.background", "picture-uri", true, "picture-uri-dark", true};
+    BackendKind::Gnome, "org.gnome.desktop.background",
+    "picture-uri",      true,
+    "picture-uri-dark", true};
 const GSettingsWallpaperKeys kCinnamonWallpaperKeys = {
-    "cinnamon", "org.cinnamon.desktop.background", "picture-uri", true, nullptr, true};
+    BackendKind::Cinnamon, "org.cinnamon.desktop.background", "picture-uri", true, nullptr, true};
 // MATE's picture-options has no "none" (0 is "wallpaper", i.e. tiled), so it is left alone.
 const GSettingsWallpaperKeys kMateWallpaperKeys = {
-    "mate", "org.mate.background", "picture-filename", false, nullptr, false};
+    BackendKind::Mate, "org.mate.background", "picture-filename", false, nullptr, false};
 
 namespace
 {
@@ -94,14 +96,13 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
   public:
     GSettingsWallpaperBackend(const GSettingsWallpaperKeys& keys, GSettingsSchemaSource* source,
                               GSettingsBackend* settingsBackend)
-        : m_keys(keys), m_source(source ? g_settings_schema_source_ref(source) : nullptr),
+        : WallpaperBackend(keys.kind), m_keys(keys),
+          m_source(source ? g_settings_schema_source_ref(source) : nullptr),
           m_settingsBackend(settingsBackend
                                 ? static_cast<GSettingsBackend*>(g_object_ref(settingsBackend))
                                 : nullptr)
     {
     }
-
-    const char* Name() const override { return m_keys.backendName; }
 
     bool Available() override
     {
@@ -115,7 +116,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
         if (!schema || !g_settings_schema_has_key(schema.get(), m_keys.pictureKey))
             return Fail(std::string("schema ") + m_keys.schemaId + " with key " +
                             m_keys.pictureKey + " is not installed",
-                        std::string("Das GSettings-Schema ") + m_keys.schemaId + " fehlt.");
+                        FailureReason::SchemaMissing, {m_keys.schemaId});
 
         std::string value;
         if (m_keys.pictureIsUri)
@@ -124,8 +125,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, &err.error));
             if (!uri)
                 return Fail(std::string("cannot make a file URI: ") + err.Message(),
-                            std::string("Aus dem Dateinamen lässt sich keine URI bilden: ") +
-                                err.Message());
+                            FailureReason::NoFileUri, {err.Message()});
             value = uri.get();
         }
         else
@@ -134,8 +134,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             if (!g_utf8_validate(absolutePath.c_str(), -1, nullptr))
                 return Fail(std::string(m_keys.pictureKey) +
                                 " holds UTF-8 text, and the path is not valid UTF-8",
-                            std::string(m_keys.pictureKey) +
-                                " nimmt nur UTF-8 auf, der Dateiname ist kein gültiges UTF-8.");
+                            FailureReason::KeyNeedsUtf8, {m_keys.pictureKey});
             value = absolutePath;
         }
 
@@ -143,13 +142,11 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
         const std::string elsewhere = StoreNoDesktopReads(settings.get());
         if (elsewhere == "memory")
             return Fail("GIO keeps settings in memory only (is its dconf module installed?)",
-                        "GSettings hält Einstellungen nur im Arbeitsspeicher; sie blieben nicht "
-                        "erhalten.");
+                        FailureReason::SettingsInMemoryOnly);
         if (!elsewhere.empty())
             return Fail("GIO stores settings in " + elsewhere +
                             ", not in dconf (is its dconf module installed?)",
-                        "GIO findet sein dconf-Modul nicht; die Einstellung käme nicht bei der "
-                        "Arbeitsumgebung an.");
+                        FailureReason::DconfModuleMissing);
         // One time limit for the whole change, however many keys it writes.
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kServiceTimeoutMillis);
@@ -158,8 +155,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
         bool noBus = false;
         if (dconf && !DconfServiceAnswers(serviceError, noBus))
             return noBus ? Fail("no session bus to reach dconf-service: " + serviceError,
-                                "Kein Session-Bus erreichbar, über den dconf die Einstellung "
-                                "speichern könnte.")
+                                FailureReason::NoSessionBusForDconf)
                          : NoAnswer(serviceError);
         // Every key goes to the store in one write, flushed (and waited for) once.
         g_settings_delay(settings.get());
@@ -194,8 +190,7 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             (writesDark && !ReadsBack(fresh.get(), m_keys.darkPictureKey, value)))
             return Fail(std::string("the settings backend did not keep the new ") +
                             m_keys.pictureKey + " (is the dconf service reachable?)",
-                        std::string("Die Einstellung ") + m_keys.pictureKey +
-                            " wurde nicht gespeichert (ist der dconf-Dienst erreichbar?).");
+                        FailureReason::SettingNotKept, {m_keys.pictureKey});
         return WallpaperResult::Success();
     }
 
@@ -224,9 +219,8 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
 
     WallpaperResult NoAnswer(const std::string& error) const
     {
-        return Fail("dconf-service does not answer: " + error,
-                    "Der dconf-Dienst antwortet nicht innerhalb von " +
-                        std::to_string(kServiceTimeoutMillis / 1000) + " Sekunden.");
+        return Fail("dconf-service does not answer: " + error, FailureReason::DconfNoAnswer,
+                    {std::to_string(kServiceTimeoutMillis / 1000)});
     }
 
     static bool ReadsBack(GSettings* settings, const char* key, const std::string& expected)
@@ -235,16 +229,16 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
         return back && expected == back.get();
     }
 
-    WallpaperResult Fail(const std::string& why, std::string reason) const
+    WallpaperResult Fail(const std::string& why, FailureReason reason,
+                         std::vector<std::string> arguments = {}) const
     {
-        return WallpaperResult::Failure(0, std::string(m_keys.schemaId) + ": " + why,
-                                        std::move(reason));
+        return WallpaperResult::Failure(0, std::string(m_keys.schemaId) + ": " + why, reason,
+                                        std::move(arguments));
     }
 
     WallpaperResult NotWritable(const char* key) const
     {
-        return Fail(std::string(key) + " is not writable",
-                    std::string("Die Einstellung ") + key + " ist gesperrt.");
+        return Fail(std::string(key) + " is not writable", FailureReason::SettingLocked, {key});
     }
 
     const GSettingsWallpaperKeys m_keys;

@@ -1,6 +1,6 @@
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/system/child_process.h"
 #include "core/platform/system/glib_ptr.h"
-#include "core/platform/desktops/wallpaper_backend.h"
 
 // Hyprland's own wallpaper daemon, hyprpaper, is driven through `hyprctl hyprpaper ...`:
 // preload the picture, show it on every monitor (empty monitor name), then unload the pictures
@@ -14,9 +14,10 @@ constexpr std::chrono::milliseconds kTimeout{5000};
 class HyprpaperBackend final : public WallpaperBackend
 {
   public:
-    explicit HyprpaperBackend(bool hyprpaperRunning) : m_running(hyprpaperRunning) {}
-
-    const char* Name() const override { return "hyprpaper"; }
+    explicit HyprpaperBackend(bool hyprpaperRunning)
+        : WallpaperBackend(BackendKind::Hyprpaper), m_running(hyprpaperRunning)
+    {
+    }
 
     bool Available() override
     {
@@ -30,7 +31,7 @@ class HyprpaperBackend final : public WallpaperBackend
         if (!Hyprctl({"preload", absolutePath}, error) ||
             !Hyprctl({"wallpaper", "," + absolutePath}, error))
             return WallpaperResult::Failure(0, "hyprctl hyprpaper " + error,
-                                            "hyprpaper lehnt das Hintergrundbild ab: " + error);
+                                            FailureReason::WallpaperRefused, {"hyprpaper", error});
         // Freeing the old pictures is housekeeping: the new one is already shown.
         Hyprctl({"unload", "all"}, error);
         return WallpaperResult::Success();

@@ -52,7 +52,7 @@ int DesktopsSet(const std::string& output)
 class KdeBackend final : public WallpaperBackend
 {
   public:
-    const char* Name() const override { return "kde"; }
+    KdeBackend() : WallpaperBackend(BackendKind::Kde) {}
 
     // plasmashell is not bus-activatable, so an owner of its name means a running desktop.
     bool Available() override
@@ -66,13 +66,12 @@ class KdeBackend final : public WallpaperBackend
     {
         if (!m_bus && !Available())
             return Fail("no session bus or no " + std::string(kService),
-                        "plasmashell ist am Session-Bus nicht erreichbar.");
+                        FailureReason::ServiceNotOnBus, {"plasmashell"});
         GErrorGuard uriErr;
         GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, &uriErr.error));
         if (!uri)
             return Fail(std::string("cannot make a file URI: ") + uriErr.Message(),
-                        std::string("Aus dem Dateinamen lässt sich keine URI bilden: ") +
-                            uriErr.Message());
+                        FailureReason::NoFileUri, {uriErr.Message()});
 
         const std::string script = WallpaperScript(uri.get());
         GErrorGuard err;
@@ -85,28 +84,27 @@ class KdeBackend final : public WallpaperBackend
         if (!reply && g_error_matches(err.error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
             return Fail(std::string("evaluateScript: no answer within ") +
                             std::to_string(kCallTimeoutMillis / 1000) + " s",
-                        "plasmashell antwortet nicht innerhalb von " +
-                            std::to_string(kCallTimeoutMillis / 1000) +
-                            " Sekunden; das Bild kann später noch erscheinen.");
+                        FailureReason::PlasmaNoAnswer, {std::to_string(kCallTimeoutMillis / 1000)});
         if (!reply)
             return Fail(std::string("evaluateScript: ") + err.Message(),
-                        std::string("plasmashell lehnt das Hintergrundbild ab: ") + err.Message());
+                        FailureReason::WallpaperRefused, {"plasmashell", err.Message()});
         const char* output = nullptr;
         g_variant_get(reply.get(), "(&s)", &output);
         const int set = DesktopsSet(output);
         if (set == 0)
             return Fail("evaluateScript: no desktop to set (desktops() is empty)",
-                        "plasmashell hat keine Arbeitsfläche geladen, die das Bild zeigen könnte.");
+                        FailureReason::PlasmaNoDesktop);
         if (set < 0)
             return Fail(std::string("evaluateScript: the answer names no desktop set: ") + output,
-                        "plasmashell bestätigt das Hintergrundbild nicht.");
+                        FailureReason::PlasmaNotConfirmed);
         return WallpaperResult::Success();
     }
 
   private:
-    static WallpaperResult Fail(const std::string& why, std::string reason)
+    static WallpaperResult Fail(const std::string& why, FailureReason reason,
+                                std::vector<std::string> arguments = {})
     {
-        return WallpaperResult::Failure(0, "plasmashell " + why, std::move(reason));
+        return WallpaperResult::Failure(0, "plasmashell " + why, reason, std::move(arguments));
     }
 
     GObjectPtr<GDBusConnection> m_bus;

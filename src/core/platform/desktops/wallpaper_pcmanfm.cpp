@@ -1,8 +1,9 @@
-#include "core/platform/system/child_process.h"
 #include "core/platform/desktops/desktop_windows.h"
-#include "core/platform/system/glib_ptr.h"
 #include "core/platform/desktops/pcmanfm_config.h"
 #include "core/platform/desktops/wallpaper_backend.h"
+#include "core/platform/system/child_process.h"
+#include "core/platform/system/full_io.h"
+#include "core/platform/system/glib_ptr.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,16 +41,6 @@ std::string UserConfigDir()
         return config;
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.config";
-}
-
-std::string ReadFile(const std::string& path)
-{
-    gchar* raw = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &raw, &length, nullptr))
-        return {};
-    GCharPtr owned(raw);
-    return std::string(raw, length);
 }
 
 bool IsDirectory(const std::string& path)
@@ -92,7 +83,7 @@ bool HasEnded(pid_t pid)
 {
     // A process that has ended but was not collected by its parent has no command line left.
     return (kill(pid, 0) != 0 && errno == ESRCH) ||
-           ReadFile("/proc/" + std::to_string(pid) + "/cmdline").empty();
+           ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline").empty();
 }
 
 template <typename Condition> bool WaitUntil(std::chrono::milliseconds limit, Condition done)
@@ -111,11 +102,10 @@ class PcmanfmBackend final : public WallpaperBackend
 {
   public:
     PcmanfmBackend(Flavour flavour, std::optional<DesktopInstance> desktop)
-        : m_flavour(flavour), m_desktop(std::move(desktop))
+        : WallpaperBackend(flavour == Flavour::Lxde ? BackendKind::Lxde : BackendKind::Lxqt),
+          m_flavour(flavour), m_desktop(std::move(desktop))
     {
     }
-
-    const char* Name() const override { return m_flavour == Flavour::Lxde ? "lxde" : "lxqt"; }
 
     bool Available() override { return m_desktop.has_value(); }
 
@@ -123,7 +113,7 @@ class PcmanfmBackend final : public WallpaperBackend
     {
         if (!m_desktop)
             return Fail("no desktop instance (" + Program() + " --desktop) is running",
-                        Program() + " --desktop läuft nicht.");
+                        FailureReason::DesktopNotRunning, {Program()});
         if (m_flavour == Flavour::Lxqt)
             return ApplyLxqt(absolutePath);
         // pcmanfm hands the picture to the first monitor's desktop only.
@@ -160,8 +150,8 @@ class PcmanfmBackend final : public WallpaperBackend
         if (run.status != ProgramRun::Status::Exited || run.exitCode != 0)
         {
             const std::string why = DescribeFailedRun(run, kTimeout);
-            return Fail("--set-wallpaper: " + why,
-                        Program() + " --set-wallpaper schlug fehl: " + why);
+            return Fail("--set-wallpaper: " + why, FailureReason::CommandFailed,
+                        {Program() + " --set-wallpaper", why});
         }
         return WallpaperResult::Success();
     }
@@ -171,7 +161,7 @@ class PcmanfmBackend final : public WallpaperBackend
         std::vector<std::string> args{"--set-wallpaper", absolutePath};
         // Mode "none" shows only the background colour, the picture never.
         const std::string mode =
-            PcmanfmQtWallpaperMode(ReadFile(PcmanfmQtSettingsFile(ProfileName())));
+            PcmanfmQtWallpaperMode(ReadWholeFile(PcmanfmQtSettingsFile(ProfileName())));
         if (mode == "none")
             args.insert(args.end(), {"--wallpaper-mode", kLxqtShowingMode});
         return SetWallpaper(args);
@@ -189,12 +179,13 @@ class PcmanfmBackend final : public WallpaperBackend
         if (off.status != ProgramRun::Status::Exited || off.exitCode != 0)
         {
             const std::string why = DescribeFailedRun(off, kTimeout);
-            return Fail("--desktop-off: " + why, "pcmanfm --desktop-off schlug fehl: " + why);
+            return Fail("--desktop-off: " + why, FailureReason::CommandFailed,
+                        {"pcmanfm --desktop-off", why});
         }
         // Its desktops save their settings as they go; only then are the files ours to change.
         if (!WaitUntil(kDesktopChangeTimeout, [&] { return DesktopWindowsOf({old}) == 0; }))
             return Fail("--desktop-off: the desktop windows stayed",
-                        "pcmanfm hat seinen Desktop nicht beendet.");
+                        FailureReason::PcmanfmDesktopStayed);
 
         const WallpaperResult written = WriteEveryMonitor(absolutePath, monitors);
         // Whatever became of the files, the desktop must come back.
@@ -203,7 +194,7 @@ class PcmanfmBackend final : public WallpaperBackend
             return written;
         if (!shown)
             return Fail("--desktop: no desktop window appeared",
-                        "pcmanfm zeigt den Desktop nicht wieder an.");
+                        FailureReason::PcmanfmDesktopNotBack);
         return WallpaperResult::Success();
     }
 
@@ -215,16 +206,15 @@ class PcmanfmBackend final : public WallpaperBackend
         {
             const std::string file = dir + "/desktop-items-" + std::to_string(i) + ".conf";
             const std::optional<std::string> text =
-                WithDesktopWallpaper(ReadFile(file), absolutePath);
+                WithDesktopWallpaper(ReadWholeFile(file), absolutePath);
             if (!text)
                 return Fail("desktop-items: the path is not valid UTF-8, which pcmanfm reads",
-                            "pcmanfm liest für weitere Monitore nur Dateinamen in UTF-8.");
+                            FailureReason::PcmanfmNeedsUtf8);
             GErrorGuard err;
             if (!g_file_set_contents(file.c_str(), text->data(), static_cast<gssize>(text->size()),
                                      &err.error))
                 return Fail("cannot write " + file + ": " + err.Message(),
-                            "Die Einstellungen von pcmanfm lassen sich nicht schreiben: " +
-                                std::string(err.Message()));
+                            FailureReason::PcmanfmSettingsNotWritten, {err.Message()});
         }
         return WallpaperResult::Success();
     }
@@ -252,9 +242,10 @@ class PcmanfmBackend final : public WallpaperBackend
         return false;
     }
 
-    WallpaperResult Fail(const std::string& why, std::string reason) const
+    WallpaperResult Fail(const std::string& why, FailureReason reason,
+                         std::vector<std::string> arguments = {}) const
     {
-        return WallpaperResult::Failure(0, Program() + " " + why, std::move(reason));
+        return WallpaperResult::Failure(0, Program() + " " + why, reason, std::move(arguments));
     }
 
     Flavour m_flavour;

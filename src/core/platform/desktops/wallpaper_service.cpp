@@ -7,92 +7,37 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
+// Relative to the working folder; left as it is where that cannot be found.
 std::string MakeAbsolute(const std::string& path)
 {
-    if (!path.empty() && path[0] == '/')
-        return path;
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size()))
-    {
-        if (errno != ERANGE)
-            return path;
-        buf.resize(buf.size() * 2);
-    }
-    std::string cwd(buf.data());
-    if (cwd.empty() || cwd.back() != '/')
-        cwd += '/';
-    return cwd + path;
-}
-
-// sway's IPC socket: SWAYSOCK, or, where a job runs without it (a timer, cron), the one the
-// session's sway opens by default in the runtime folder.
-std::string SwaySocket(const SessionEnvironment& env, const ProcessScan& processes)
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!env.swaySock.empty() || processes.swayPid <= 0 || !runtime || !*runtime)
-        return env.swaySock;
-    return std::string(runtime) + "/sway-ipc." + std::to_string(getuid()) + "." +
-           std::to_string(processes.swayPid) + ".sock";
-}
-
-std::unique_ptr<WallpaperBackend> MakeBackend(BackendKind kind, const SessionEnvironment& env,
-                                              const ProcessScan& processes)
-{
-    switch (kind)
-    {
-    case BackendKind::Gnome:
-        return MakeGnomeBackend();
-    case BackendKind::Cinnamon:
-        return MakeCinnamonBackend();
-    case BackendKind::Mate:
-        return MakeMateBackend();
-    case BackendKind::Xfce:
-        return MakeXfceBackend();
-    case BackendKind::Kde:
-        return MakeKdeBackend();
-    case BackendKind::Lxde:
-        return MakeLxdeBackend(processes.pcmanfmDesktop);
-    case BackendKind::Lxqt:
-        return MakeLxqtBackend(processes.pcmanfmQtDesktop);
-    case BackendKind::Sway:
-        return MakeSwayBackend(
-            SwaySocket(env, processes),
-            std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()));
-    case BackendKind::Hyprpaper:
-        return MakeHyprpaperBackend(processes.hyprpaper);
-    case BackendKind::Swaybg:
-        return MakeSwaybgBackend(
-            std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()),
-            processes.compositorSwaybg);
-    case BackendKind::X11Root:
-        return MakeX11RootBackend();
-    }
-    return nullptr;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
 // The box's reason for a picture the check refused; the code alone is only a number there.
-std::string PictureReason(int code)
+FailureReason PictureReason(int code, std::vector<std::string>& arguments)
 {
     switch (code)
     {
     case 2:
-        return "Die Bilddatei existiert nicht.";
+        return FailureReason::PictureMissing;
     case EACCES:
-        return "Die Bilddatei darf nicht gelesen werden.";
+        return FailureReason::PictureNotPermitted;
     case EISDIR:
-        return "Der Name gehört zu einem Ordner, nicht zu einem Bild.";
+        return FailureReason::PictureIsFolder;
     case 0:
-        return "Die Datei ist kein lesbares BMP- oder JPEG-Bild.";
+        return FailureReason::PictureNotReadable;
     default:
-        return std::string("Die Bilddatei lässt sich nicht öffnen: ") + std::strerror(code);
+        arguments = {std::strerror(code)};
+        return FailureReason::PictureCannotOpen;
     }
 }
 } // namespace
@@ -104,8 +49,8 @@ WallpaperResult SetDesktopWallpaper(const std::string& path)
     WallpaperResult check = CheckPictureFile(absolute, picture);
     if (!check.ok)
     {
-        if (check.reason.empty())
-            check.reason = PictureReason(check.code);
+        if (check.reason == FailureReason::NotGiven)
+            check.reason = PictureReason(check.code, check.reasonArguments);
         return check;
     }
 
@@ -115,38 +60,39 @@ WallpaperResult SetDesktopWallpaper(const std::string& path)
     const ProcessScan processes = ScanUserProcesses();
     const DesktopDetection detected = DetectDesktop(env, processes);
     if (detected.candidates.empty())
-        return WallpaperResult::Failure(
-            0, "cannot set the wallpaper on " + detected.desktop,
-            detected.unsupported
-                ? "Für " + detected.label + " kann Zelk kein Hintergrundbild setzen."
-                : detected.label + " gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).");
+        return WallpaperResult::Failure(0, "cannot set the wallpaper on " + detected.desktop,
+                                        detected.unsupported ? FailureReason::DesktopNotServed
+                                                             : FailureReason::NoGraphicalSession,
+                                        {detected.label});
 
     std::string tried, services;
     int unavailable = 0;
     for (BackendKind kind : detected.candidates)
     {
-        std::unique_ptr<WallpaperBackend> backend = MakeBackend(kind, env, processes);
+        const BackendRow& row = BackendOf(kind);
+        std::unique_ptr<WallpaperBackend> backend = row.make(env, processes);
         if (!backend->Available())
         {
-            tried += (tried.empty() ? "" : ", ") + std::string(backend->Name());
-            services += (services.empty() ? "" : " und ") + std::string(BackendServiceName(kind));
+            tried += (tried.empty() ? "" : ", ") + std::string(row.name);
+            services += (services.empty() ? "" : " und ") + std::string(row.service);
             ++unavailable;
             continue;
         }
         WallpaperResult result = backend->ApplyChecked(absolute, picture.Get());
         if (!result.ok && !result.detail.empty())
-            result.detail = std::string(backend->Name()) + ": " + result.detail;
+            result.detail = std::string(row.name) + ": " + result.detail;
         // The picture may have gone since the check; a backend says why in its own words.
-        if (!result.ok && result.reason.empty())
-            result.reason = result.code != 0 ? PictureReason(result.code)
-                                             : "Das Hintergrundbild ließ sich nicht setzen.";
+        if (!result.ok && result.reason == FailureReason::NotGiven)
+            result.reason = result.code != 0 ? PictureReason(result.code, result.reasonArguments)
+                                             : FailureReason::WallpaperNotSet;
         return result;
     }
     return WallpaperResult::Failure(0,
                                     detected.desktop + " detected, but its wallpaper service " +
                                         "is not available (tried " + tried + ")",
-                                    detected.label + " erkannt, aber " + services +
-                                        (unavailable > 1 ? " sind" : " ist") + " nicht verfügbar.");
+                                    unavailable > 1 ? FailureReason::ServicesNotAvailable
+                                                    : FailureReason::ServiceNotAvailable,
+                                    {detected.label, services});
 }
 
 WallpaperSetter& ActiveWallpaperSetter()

@@ -1,4 +1,5 @@
 #include "core/platform/desktops/wallpaper_backend_testing.h"
+#include "core/platform/system/full_io.h"
 #include "core/platform/system/posix_owners.h"
 
 #include <cerrno>
@@ -23,36 +24,6 @@ constexpr int kTimeoutSeconds = 5;
 UniqueFd NewSocket()
 {
     return UniqueFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, char* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        ssize_t n = recv(fd, data, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The text of the first "error" member of a reply such as [{"success":false,"error":"..."}].
@@ -89,11 +60,10 @@ class SwayBackend final : public WallpaperBackend
 {
   public:
     SwayBackend(std::string socketPath, std::vector<int> coveringSwaybgs)
-        : m_socketPath(std::move(socketPath)), m_coveringSwaybgs(std::move(coveringSwaybgs))
+        : WallpaperBackend(BackendKind::Sway), m_socketPath(std::move(socketPath)),
+          m_coveringSwaybgs(std::move(coveringSwaybgs))
     {
     }
-
-    const char* Name() const override { return "sway"; }
 
     bool Available() override
     {
@@ -107,13 +77,13 @@ class SwayBackend final : public WallpaperBackend
         // cut in two, and sway would still answer "success".
         if (absolutePath.find('\n') != std::string::npos)
             return Fail("a line break in the file name cannot be passed in a sway command",
-                        "sway kann keinen Dateinamen mit Zeilenumbruch übernehmen.");
+                        FailureReason::SwayLineBreak);
         const UniqueFd s = NewSocket();
         if (!Connect(s))
         {
             const std::string error = std::strerror(errno);
             return Fail("cannot connect to " + m_socketPath + ": " + error,
-                        "Der IPC-Socket von sway ist nicht erreichbar: " + error);
+                        FailureReason::SwaySocketUnreachable, {error});
         }
         const std::string command = "output * bg " + QuoteForSway(absolutePath) + " fill";
         std::string message(kMagic, sizeof kMagic);
@@ -124,7 +94,7 @@ class SwayBackend final : public WallpaperBackend
             return NoAnswer(std::string("cannot send the command: ") + std::strerror(errno));
 
         char replyHeader[kHeaderSize];
-        if (!ReadAll(s.Get(), replyHeader, sizeof replyHeader) ||
+        if (!ReadExactly(s.Get(), replyHeader, sizeof replyHeader) ||
             std::memcmp(replyHeader, kMagic, sizeof kMagic) != 0)
             return NoAnswer("no valid reply");
         std::uint32_t length = 0;
@@ -132,12 +102,12 @@ class SwayBackend final : public WallpaperBackend
         if (length > kMaxReply)
             return NoAnswer("reply too long");
         std::string reply(length, '\0');
-        if (!ReadAll(s.Get(), reply.data(), reply.size()))
+        if (!ReadExactly(s.Get(), reply.data(), reply.size()))
             return NoAnswer("reply cut short");
         // sway 1.7 reports success even for a missing file; the file was checked before.
         if (!AllSucceeded(reply))
             return Fail("sway refused \"output * bg\": " + ErrorText(reply),
-                        "sway lehnt das Hintergrundbild ab: " + ErrorText(reply));
+                        FailureReason::WallpaperRefused, {"sway", ErrorText(reply)});
         // A swaybg left running by a change made without sway's socket lies above the one
         // sway starts now and would keep showing the old picture.
         for (int pid : m_coveringSwaybgs)
@@ -160,14 +130,15 @@ class SwayBackend final : public WallpaperBackend
         return connect(s.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     }
 
-    static WallpaperResult Fail(const std::string& why, std::string reason)
+    static WallpaperResult Fail(const std::string& why, FailureReason reason,
+                                std::vector<std::string> arguments = {})
     {
-        return WallpaperResult::Failure(0, "sway IPC: " + why, std::move(reason));
+        return WallpaperResult::Failure(0, "sway IPC: " + why, reason, std::move(arguments));
     }
 
     static WallpaperResult NoAnswer(const std::string& why)
     {
-        return Fail(why, "sway antwortet nicht auf den Befehl für das Hintergrundbild.");
+        return Fail(why, FailureReason::SwayNoAnswer);
     }
 
     std::string m_socketPath;

@@ -19,11 +19,10 @@ class SwaybgBackend final : public WallpaperBackend
 {
   public:
     SwaybgBackend(std::vector<int> previousPids, bool compositorSwaybg)
-        : m_previous(std::move(previousPids)), m_compositorSwaybg(compositorSwaybg)
+        : WallpaperBackend(BackendKind::Swaybg), m_previous(std::move(previousPids)),
+          m_compositorSwaybg(compositorSwaybg)
     {
     }
-
-    const char* Name() const override { return "swaybg"; }
 
     bool Available() override
     {
@@ -38,12 +37,12 @@ class SwaybgBackend final : public WallpaperBackend
         // not ours to end: a new one would change nothing on the screen.
         if (m_compositorSwaybg)
             return Fail("would be covered by the swaybg the compositor runs itself",
-                        "Der Compositor zeigt ein eigenes Hintergrundbild, das swaybg verdecken "
-                        "würde, und sein IPC-Socket ist nicht erreichbar.");
+                        FailureReason::SwaybgCoveredByCompositor);
         std::string error;
         pid_t pid = StartProgram({"swaybg", "-o", "*", "-i", absolutePath, "-m", "fill"}, error);
         if (pid < 0)
-            return Fail("cannot start " + error, "swaybg lässt sich nicht starten: " + error);
+            return Fail("cannot start " + error, FailureReason::ProgramNotStarted,
+                        {"swaybg", error});
 
         // swaybg gives no sign of being ready. One that cannot reach the compositor (or lacks
         // layer-shell) ends at once, so a short wait tells a working one from a failed one.
@@ -53,11 +52,10 @@ class SwaybgBackend final : public WallpaperBackend
             int status = 0;
             if (ReapIfExited(pid, status))
             {
-                return Fail(
-                    WIFEXITED(status)
-                        ? "ended at once with status " + std::to_string(WEXITSTATUS(status))
-                        : "ended at once by a signal",
-                    "swaybg endete sofort (kein Wayland-Compositor mit Hintergrundebene?).");
+                return Fail(WIFEXITED(status)
+                                ? "ended at once with status " + std::to_string(WEXITSTATUS(status))
+                                : "ended at once by a signal",
+                            FailureReason::SwaybgEndedAtOnce);
             }
             std::this_thread::sleep_for(kPollStep);
         }
@@ -71,9 +69,10 @@ class SwaybgBackend final : public WallpaperBackend
     }
 
   private:
-    static WallpaperResult Fail(const std::string& why, std::string reason)
+    static WallpaperResult Fail(const std::string& why, FailureReason reason,
+                                std::vector<std::string> arguments = {})
     {
-        return WallpaperResult::Failure(0, "swaybg " + why, std::move(reason));
+        return WallpaperResult::Failure(0, "swaybg " + why, reason, std::move(arguments));
     }
 
     std::vector<int> m_previous;

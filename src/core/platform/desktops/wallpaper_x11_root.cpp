@@ -1,9 +1,9 @@
+#include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/pictures/cover_geometry.h"
 #include "core/platform/pictures/cover_scaler.h"
 #include "core/platform/pictures/picture_check.h"
 #include "core/platform/pictures/picture_stream.h"
 #include "core/platform/pictures/pixel_packer.h"
-#include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/system/x11_error_trap.h"
 #include "core/platform/system/x11_guards.h"
 
@@ -226,17 +226,16 @@ void ReplaceRootPixmap(Display* display, Window root, Pixmap pixmap)
     XUngrabServer(display);
 }
 
-WallpaperResult Fail(const std::string& detail,
-                     std::string reason = "Das Bild ließ sich nicht auf den Hintergrund von X11 "
-                                          "zeichnen.")
+WallpaperResult Fail(const std::string& detail, FailureReason reason = FailureReason::X11DrawFailed,
+                     std::vector<std::string> arguments = {})
 {
-    return WallpaperResult::Failure(0, detail, std::move(reason));
+    return WallpaperResult::Failure(0, detail, reason, std::move(arguments));
 }
 
 class X11RootBackend : public WallpaperBackend
 {
   public:
-    const char* Name() const override { return "x11-root"; }
+    X11RootBackend() : WallpaperBackend(BackendKind::X11Root) {}
 
     bool Available() override
     {
@@ -265,9 +264,9 @@ class X11RootBackend : public WallpaperBackend
         XDisplayPtr connection =
             m_checked ? std::move(m_checked) : XDisplayPtr(XOpenDisplay(nullptr));
         if (!connection)
-            return Fail(
-                std::string("XOpenDisplay ") + XDisplayName(nullptr) + ": cannot open display",
-                std::string("Der X-Server ") + XDisplayName(nullptr) + " ist nicht erreichbar.");
+            return Fail(std::string("XOpenDisplay ") + XDisplayName(nullptr) +
+                            ": cannot open display",
+                        FailureReason::X11Unreachable, {XDisplayName(nullptr)});
         Display* display = connection.get();
         // Declared after the connection, so it is restored before the connection closes.
         XErrorTrap trap(display);
@@ -316,9 +315,9 @@ class X11RootBackend : public WallpaperBackend
             }
             // Decode once, just large enough to cover the largest monitor, drawing as we go.
             MonitorFanOut fanOut(painters);
-            const std::string error = StreamPicture(pictureFd, coverWidth, coverHeight, fanOut);
-            if (!error.empty())
-                return Fail("decode " + absolutePath + ": " + error);
+            const DecodeResult decoded = StreamPicture(pictureFd, coverWidth, coverHeight, fanOut);
+            if (!decoded.ok)
+                return Fail("decode " + absolutePath + ": " + decoded.error);
         }
         if (trap.SyncAndCheck())
             return Fail("X error while drawing the root pixmap: " + trap.Describe());
@@ -334,7 +333,7 @@ class X11RootBackend : public WallpaperBackend
         if (trap.SyncAndCheck())
             return Fail("X error while retaining the root pixmap: " + trap.Describe());
         // Xlib defines Success as a macro, so WallpaperResult::Success() cannot be named here.
-        return WallpaperResult{true, 0, {}, {}};
+        return WallpaperResult{true, 0, {}, FailureReason::NotGiven, {}};
     }
 
   private:

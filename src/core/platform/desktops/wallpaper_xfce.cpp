@@ -1,7 +1,7 @@
 #include "core/platform/desktops/dbus_names.h"
-#include "core/platform/system/glib_ptr.h"
 #include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "core/platform/desktops/xfce_screen_layout.h"
+#include "core/platform/system/glib_ptr.h"
 
 #include <functional>
 #include <gio/gio.h>
@@ -43,9 +43,10 @@ class XfceBackend final : public WallpaperBackend
   public:
     using LayoutSource = std::function<XfceScreenLayout()>;
 
-    explicit XfceBackend(LayoutSource layout) : m_layout(std::move(layout)) {}
-
-    const char* Name() const override { return "xfce"; }
+    explicit XfceBackend(LayoutSource layout)
+        : WallpaperBackend(BackendKind::Xfce), m_layout(std::move(layout))
+    {
+    }
 
     // xfconfd is bus-activatable wherever it is installed, so a reachable service says nothing
     // about the session; the detection decides "XFCE" from the environment. Here only the bus
@@ -62,11 +63,11 @@ class XfceBackend final : public WallpaperBackend
     {
         if (!m_bus && !Available())
             return Fail("no session bus or no " + std::string(kService),
-                        "xfconfd ist am Session-Bus nicht erreichbar.");
+                        FailureReason::ServiceNotOnBus, {"xfconfd"});
         // xfconf properties are GVariant strings, which must be UTF-8.
         if (!g_utf8_validate(absolutePath.c_str(), -1, nullptr))
             return Fail("last-image holds UTF-8 text, and the path is not valid UTF-8",
-                        "last-image nimmt nur UTF-8 auf, der Dateiname ist kein gültiges UTF-8.");
+                        FailureReason::KeyNeedsUtf8, {"last-image"});
 
         std::map<std::string, int> images; // last-image key -> image-style of that backdrop
         std::string error;
@@ -76,8 +77,7 @@ class XfceBackend final : public WallpaperBackend
             AddFreshProfileKeys(images);
         if (images.empty())
             return Fail("a fresh profile without backdrop keys, and no monitor names known",
-                        "xfdesktop hat noch keine Hintergründe angelegt, und die Monitore sind "
-                        "unbekannt.");
+                        FailureReason::XfceNoBackdrops);
 
         for (const auto& [imageKey, style] : images)
         {
@@ -170,14 +170,15 @@ class XfceBackend final : public WallpaperBackend
         return false;
     }
 
-    static WallpaperResult Fail(const std::string& why, std::string reason)
+    static WallpaperResult Fail(const std::string& why, FailureReason reason,
+                                std::vector<std::string> arguments = {})
     {
-        return WallpaperResult::Failure(0, "xfconf " + why, std::move(reason));
+        return WallpaperResult::Failure(0, "xfconf " + why, reason, std::move(arguments));
     }
 
     static WallpaperResult Refused(const std::string& error)
     {
-        return Fail(error, "xfconfd meldet einen Fehler: " + error);
+        return Fail(error, FailureReason::XfconfError, {error});
     }
 
     LayoutSource m_layout;

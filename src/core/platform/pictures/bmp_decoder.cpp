@@ -80,70 +80,87 @@ bool MasksAreValid(const std::uint32_t masks[3], int bitsPerPixel)
 }
 } // namespace
 
-std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
-                           BmpLayout& layout)
+namespace
 {
-    if (size < 18 || data[0] != 'B' || data[1] != 'M')
-        return "not a BMP file";
-    const std::uint32_t pixelOffset = U32(data + 10);
-    const std::uint32_t headerSize = U32(data + 14);
+// The fields of the info header the layout is made of, in the file's own types.
+struct InfoHeader
+{
+    std::uint32_t size = 0; // 12 for the OS/2 core header
     std::int64_t width = 0;
-    std::int64_t height = 0;
+    std::int64_t height = 0; // negative for a top-down file
+    int planes = 0;
     std::uint32_t compression = kBiRgb;
     std::uint32_t colorsUsed = 0;
-    int planes = 0;
-    const std::uint8_t* h = data + 14;
+    std::uint32_t pixelOffset = 0; // from the file header
+};
 
-    if (headerSize == 12)
+// The file header and the info header after it: the size, depth and compression.
+DecodeResult ParseInfoHeader(const std::uint8_t* data, std::size_t size, InfoHeader& info,
+                             BmpLayout& layout)
+{
+    if (size < 18 || data[0] != 'B' || data[1] != 'M')
+        return DecodeResult::Failure("not a BMP file");
+    info.pixelOffset = U32(data + 10);
+    info.size = U32(data + 14);
+    const std::uint8_t* h = data + 14;
+    if (info.size == 12)
     {
         if (size < 14 + 12)
-            return "truncated BMP header";
-        width = U16(h + 4);
-        height = U16(h + 6);
-        planes = U16(h + 8);
+            return DecodeResult::Failure("truncated BMP header");
+        info.width = U16(h + 4);
+        info.height = U16(h + 6);
+        info.planes = U16(h + 8);
         layout.bitsPerPixel = U16(h + 10);
         layout.paletteEntrySize = 3;
     }
-    else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
-             headerSize == 124)
+    else if (info.size == 40 || info.size == 52 || info.size == 56 || info.size == 108 ||
+             info.size == 124)
     {
-        if (size < 14 + headerSize)
-            return "truncated BMP header";
-        width = I32(h + 4);
-        height = I32(h + 8);
-        planes = U16(h + 12);
+        if (size < 14 + info.size)
+            return DecodeResult::Failure("truncated BMP header");
+        info.width = I32(h + 4);
+        info.height = I32(h + 8);
+        info.planes = U16(h + 12);
         layout.bitsPerPixel = U16(h + 14);
-        compression = U32(h + 16);
-        colorsUsed = U32(h + 32);
+        info.compression = U32(h + 16);
+        info.colorsUsed = U32(h + 32);
         layout.paletteEntrySize = 4;
     }
     else
     {
-        return "unsupported BMP header size " + std::to_string(headerSize);
+        return DecodeResult::Failure("unsupported BMP header size " + std::to_string(info.size));
     }
 
-    if (planes != 1)
-        return "BMP plane count is not 1";
-    if (compression == kBiRle8 || compression == kBiRle4)
-        return "RLE-compressed BMP is not supported";
-    if (compression != kBiRgb && compression != kBiBitfields && compression != kBiAlphaBitfields)
-        return "unsupported BMP compression " + std::to_string(compression);
+    if (info.planes != 1)
+        return DecodeResult::Failure("BMP plane count is not 1");
+    if (info.compression == kBiRle8 || info.compression == kBiRle4)
+        return DecodeResult::Failure("RLE-compressed BMP is not supported");
+    if (info.compression != kBiRgb && info.compression != kBiBitfields &&
+        info.compression != kBiAlphaBitfields)
+        return DecodeResult::Failure("unsupported BMP compression " +
+                                     std::to_string(info.compression));
 
-    layout.topDown = height < 0;
-    if (height < 0)
-        height = -height;
-    if (!IsSanePictureSize(width, height))
-        return "BMP size " + std::to_string(width) + "x" + std::to_string(height) +
-               " is out of range";
-    layout.width = static_cast<int>(width);
+    layout.topDown = info.height < 0;
+    const std::int64_t height = info.height < 0 ? -info.height : info.height;
+    if (!IsSanePictureSize(info.width, height))
+        return DecodeResult::Failure("BMP size " + std::to_string(info.width) + "x" +
+                                     std::to_string(height) + " is out of range");
+    layout.width = static_cast<int>(info.width);
     layout.height = static_cast<int>(height);
+    return DecodeResult::Success();
+}
 
+// The colour masks: the standard ones for plain 16 and 32 bits, or the stored bit fields.
+// Sets where the masks end, which is where a palette starts.
+DecodeResult ParseColourMasks(const std::uint8_t* data, std::size_t size, const InfoHeader& info,
+                              BmpLayout& layout)
+{
     const int bpp = layout.bitsPerPixel;
-    std::size_t masksEnd = 14 + headerSize;
-    if (compression == kBiRgb)
+    std::size_t masksEnd = 14 + info.size;
+    if (info.compression == kBiRgb)
     {
         if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-            return "unsupported BMP bit depth " + std::to_string(bpp);
+            return DecodeResult::Failure("unsupported BMP bit depth " + std::to_string(bpp));
         if (bpp == 16)
         {
             layout.masks[0] = 0x7C00;
@@ -160,49 +177,79 @@ std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint
     else
     {
         if (bpp != 16 && bpp != 32)
-            return "BMP bit fields need 16 or 32 bits per pixel";
+            return DecodeResult::Failure("BMP bit fields need 16 or 32 bits per pixel");
         // The plain info header keeps the masks right after it; later headers contain them.
-        if (headerSize == 40)
-            masksEnd += compression == kBiAlphaBitfields ? 16 : 12;
+        if (info.size == 40)
+            masksEnd += info.compression == kBiAlphaBitfields ? 16 : 12;
         if (size < masksEnd)
-            return "truncated BMP colour masks";
+            return DecodeResult::Failure("truncated BMP colour masks");
         for (int i = 0; i < 3; ++i)
             layout.masks[i] = U32(data + 14 + 40 + 4 * i);
         if (!MasksAreValid(layout.masks, bpp))
-            return "invalid BMP colour masks";
+            return DecodeResult::Failure("invalid BMP colour masks");
     }
-
     layout.paletteOffset = masksEnd;
-    if (bpp <= 8)
-    {
-        const std::uint32_t maxColors = 1u << bpp;
-        layout.paletteCount =
-            static_cast<int>(colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed);
-        // Some writers declare more colours than they store: use what fits before the pixels.
-        if (pixelOffset > layout.paletteOffset)
-        {
-            const std::size_t room = (pixelOffset - layout.paletteOffset) / layout.paletteEntrySize;
-            if (room < static_cast<std::size_t>(layout.paletteCount))
-                layout.paletteCount = static_cast<int>(room);
-        }
-        else
-        {
-            layout.paletteCount = 0;
-        }
-        if (layout.paletteCount == 0)
-            return "BMP palette is missing";
-    }
+    return DecodeResult::Success();
+}
 
-    if (pixelOffset < masksEnd)
-        return "BMP pixel offset " + std::to_string(pixelOffset) + " points into the header";
+// The palette of a picture with 8 bits per pixel or fewer: as many colours as it declares and
+// as fit before the pixels.
+DecodeResult ParsePalette(const InfoHeader& info, BmpLayout& layout)
+{
+    const std::uint32_t pixelOffset = info.pixelOffset;
+    const int bpp = layout.bitsPerPixel;
+    if (bpp > 8)
+        return DecodeResult::Success();
+    const std::uint32_t maxColors = 1u << bpp;
+    layout.paletteCount = static_cast<int>(
+        info.colorsUsed == 0 || info.colorsUsed > maxColors ? maxColors : info.colorsUsed);
+    // Some writers declare more colours than they store: use what fits before the pixels.
+    if (pixelOffset > layout.paletteOffset)
+    {
+        const std::size_t room = (pixelOffset - layout.paletteOffset) / layout.paletteEntrySize;
+        if (room < static_cast<std::size_t>(layout.paletteCount))
+            layout.paletteCount = static_cast<int>(room);
+    }
+    else
+    {
+        layout.paletteCount = 0;
+    }
+    if (layout.paletteCount == 0)
+        return DecodeResult::Failure("BMP palette is missing");
+    return DecodeResult::Success();
+}
+
+// Where the pixel rows lie, checked against the file's size.
+DecodeResult ParsePixelData(const InfoHeader& info, std::uint64_t fileSize, BmpLayout& layout)
+{
+    const std::uint32_t pixelOffset = info.pixelOffset;
+    if (pixelOffset < layout.paletteOffset)
+        return DecodeResult::Failure("BMP pixel offset " + std::to_string(pixelOffset) +
+                                     " points into the header");
     layout.pixelOffset = pixelOffset;
-    layout.stride = ((static_cast<std::size_t>(layout.width) * bpp + 31) / 32) * 4;
+    layout.stride = ((static_cast<std::size_t>(layout.width) * layout.bitsPerPixel + 31) / 32) * 4;
     layout.dataEnd =
         std::uint64_t{pixelOffset} + static_cast<std::uint64_t>(layout.stride) * layout.height;
     if (layout.dataEnd > fileSize)
-        return "BMP pixel data is truncated (needs " + std::to_string(layout.dataEnd) +
-               " bytes, file has " + std::to_string(fileSize) + ")";
-    return {};
+        return DecodeResult::Failure("BMP pixel data is truncated (needs " +
+                                     std::to_string(layout.dataEnd) + " bytes, file has " +
+                                     std::to_string(fileSize) + ")");
+    return DecodeResult::Success();
+}
+} // namespace
+
+DecodeResult ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
+                            BmpLayout& layout)
+{
+    InfoHeader info;
+    DecodeResult result = ParseInfoHeader(data, size, info, layout);
+    if (result.ok)
+        result = ParseColourMasks(data, size, info, layout);
+    if (result.ok)
+        result = ParsePalette(info, layout);
+    if (result.ok)
+        result = ParsePixelData(info, fileSize, layout);
+    return result;
 }
 
 namespace
@@ -263,28 +310,33 @@ class RowConverter
     Channel m_red, m_green, m_blue;
 };
 
-std::string Truncated()
+DecodeResult Truncated()
 {
-    return "BMP pixel data is truncated (the file shrank while it was read)";
+    return DecodeResult::Failure("BMP pixel data is truncated (the file shrank while it was read)");
+}
+
+DecodeResult ReadFailed()
+{
+    return DecodeResult::Failure(SystemError("read"));
 }
 } // namespace
 
-std::string StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop)
+DecodeResult StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
-        return SystemError("fstat");
+        return DecodeResult::Failure(SystemError("fstat"));
     std::uint8_t head[kBmpHeaderBytes];
     const ssize_t headSize = ReadAt(fd, head, sizeof head, 0);
     if (headSize < 0)
-        return SystemError("read");
+        return ReadFailed();
     // The layout is checked against the file's size before anything is allocated: a file
     // shorter than the pixel data its header declares is refused here.
     BmpLayout layout;
-    std::string error = ParseBmpLayout(head, static_cast<std::size_t>(headSize),
-                                       static_cast<std::uint64_t>(st.st_size), layout);
-    if (!error.empty())
-        return error;
+    DecodeResult parsed = ParseBmpLayout(head, static_cast<std::size_t>(headSize),
+                                         static_cast<std::uint64_t>(st.st_size), layout);
+    if (!parsed.ok)
+        return parsed;
 
     // Palette entries are stored blue, green, red; an index past the palette shows black.
     std::uint8_t palette[256][3] = {};
@@ -295,7 +347,7 @@ std::string StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop)
             static_cast<std::size_t>(layout.paletteCount) * layout.paletteEntrySize;
         const ssize_t got = ReadAt(fd, stored, bytes, static_cast<off_t>(layout.paletteOffset));
         if (got < 0)
-            return SystemError("read");
+            return ReadFailed();
         if (static_cast<std::size_t>(got) < bytes)
             return Truncated();
         for (int i = 0; i < layout.paletteCount; ++i)
@@ -324,14 +376,14 @@ std::string StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop)
         if (!wanted)
             continue;
         if (stop && stop())
-            return kDecodeStopped;
+            return DecodeResult::Failure(kDecodeStopped);
         const int firstStored = layout.topDown ? top : height - top - rows;
         const std::size_t bytes = static_cast<std::size_t>(rows) * layout.stride;
         const off_t offset = static_cast<off_t>(
             layout.pixelOffset + static_cast<std::uint64_t>(firstStored) * layout.stride);
         const ssize_t got = ReadAt(fd, band.data(), bytes, offset);
         if (got < 0)
-            return SystemError("read");
+            return ReadFailed();
         if (static_cast<std::size_t>(got) < bytes)
             return Truncated();
         for (int y = top; y < top + rows; ++y)
@@ -345,5 +397,5 @@ std::string StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop)
             receiver.Take(y, rgb.data());
         }
     }
-    return {};
+    return DecodeResult::Success();
 }

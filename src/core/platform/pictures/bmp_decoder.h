@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/pictures/decode_result.h"
 #include "core/platform/pictures/decode_stop.h"
 #include "core/platform/pictures/rgb_row_receiver.h"
 
@@ -29,13 +30,13 @@ constexpr std::size_t kBmpHeaderBytes = 14 + 124 + 16;
 /// Parses the headers at the start of a BMP file. `data` holds the first `size` bytes of a file
 /// of `fileSize` bytes. Accepts the core (12) and info headers of 40, 52, 56, 108 and 124 bytes,
 /// 1/4/8-bit palettes, 16 and 32 bits (plain or bit fields) and 24 bits; refuses RLE and
-/// embedded JPEG/PNG. Returns an empty string, or why the file is refused.
-std::string ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
-                           BmpLayout& layout);
+/// embedded JPEG/PNG. Fails with why the file is refused.
+DecodeResult ParseBmpLayout(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
+                            BmpLayout& layout);
 
 /// Decodes the BMP in the open file `fd` (read with pread; the descriptor's offset stays where
 /// it was) row by row into `receiver`, top row first, skipping the rows it does not want. The
 /// file is read a band of rows at a time, never whole, and every offset is checked against its
 /// size before anything is allocated, so a damaged or forged file fails instead of reading past
-/// its end or costing the memory its header claims. Returns an empty string, or why it failed.
-std::string StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop);
+/// its end or costing the memory its header claims. Fails with why.
+DecodeResult StreamBmp(int fd, RgbRowReceiver& receiver, const DecodeStop& stop);

@@ -207,15 +207,3 @@ void CoverRowScaler::Emit(int y)
             std::min<std::uint32_t>(255, (m_sum[i] + kRound) >> kFinalShift));
     m_sink(y, m_out.data());
 }
-
-void ScaleCrop(const RgbImage& picture, const CropRect& crop, int targetWidth, int targetHeight,
-               const RgbRowSink& sink)
-{
-    if (targetWidth <= 0 || targetHeight <= 0 || picture.width <= 0 || picture.height <= 0)
-        return;
-    CoverRowScaler scaler(targetWidth, targetHeight, sink);
-    scaler.StartCrop(picture.width, picture.height, crop);
-    for (int y = 0; y < picture.height; ++y)
-        if (scaler.Wants(y))
-            scaler.Take(y, picture.Row(y));
-}

@@ -70,8 +70,3 @@ class CoverRowScaler : public RgbRowReceiver
     int m_copyColumn = -1; // with m_copyRow >= 0: rows pass through unscaled, from this column
     int m_copyRow = -1;
 };
-
-/// Resamples the `crop` part of a whole picture to targetWidth x targetHeight and hands each
-/// row to `sink`, top row first, exactly as CoverRowScaler does.
-void ScaleCrop(const RgbImage& picture, const CropRect& crop, int targetWidth, int targetHeight,
-               const RgbRowSink& sink);

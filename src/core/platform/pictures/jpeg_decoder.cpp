@@ -316,8 +316,8 @@ JpegHeader ReadJpegHeader(int fd)
     return header;
 }
 
-std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver,
-                       const DecodeStop& stop)
+DecodeResult StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver,
+                        const DecodeStop& stop)
 {
     FileSource source(fd, 64 * 1024);
     Decompressor d(&stop);
@@ -325,6 +325,6 @@ std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& 
     std::vector<JSAMPLE> row;
     std::vector<std::uint8_t> rgbRow;
     if (!RunDecode(d, source, coverWidth, coverHeight, receiver, upright, row, rgbRow))
-        return std::string("JPEG: ") + d.errors.message;
-    return {};
+        return DecodeResult::Failure(std::string("JPEG: ") + d.errors.message);
+    return DecodeResult::Success();
 }

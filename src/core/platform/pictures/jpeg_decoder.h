@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/pictures/decode_result.h"
 #include "core/platform/pictures/decode_stop.h"
 #include "core/platform/pictures/rgb_row_receiver.h"
 
@@ -27,6 +28,6 @@ JpegHeader ReadJpegHeader(int fd);
 /// shows up as a half-grey picture. A picture whose decode would cost far more than any real
 /// photo's is refused: more than 100 scans, or more than 256 MiB of decoder memory. `stop` is
 /// asked between rows and scans; when it says so the decode ends with kDecodeStopped.
-/// Returns an empty string, or why decoding failed.
-std::string StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver,
-                       const DecodeStop& stop);
+/// Fails with why decoding failed.
+DecodeResult StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver,
+                        const DecodeStop& stop);

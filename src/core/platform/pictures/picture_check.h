@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/platform/system/posix_owners.h"
 #include "core/platform/desktops/wallpaper_result.h"
+#include "core/platform/system/posix_owners.h"
 
 #include <string>
 

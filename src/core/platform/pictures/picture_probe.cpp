@@ -32,7 +32,8 @@ PictureProbe ProbePicture(int fd)
         }
         BmpLayout layout;
         probe.error = ParseBmpLayout(head, static_cast<std::size_t>(headSize),
-                                     static_cast<std::uint64_t>(st.st_size), layout);
+                                     static_cast<std::uint64_t>(st.st_size), layout)
+                          .error;
         probe.width = layout.width;
         probe.height = layout.height;
     }

@@ -6,7 +6,7 @@
 #include "core/platform/pictures/picture_format.h"
 #include "core/platform/system/quit_signal_watch.h"
 
-std::string StreamPicture(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
+DecodeResult StreamPicture(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver)
 {
     // A large picture can take a while (a progressive JPEG near the limits takes seconds): a
     // quit signal meanwhile ends the decode at once, and the program then ends as it would.
@@ -15,7 +15,7 @@ std::string StreamPicture(int fd, int coverWidth, int coverHeight, RgbRowReceive
     std::uint8_t head[3];
     const ssize_t headSize = ReadAt(fd, head, sizeof head, 0);
     if (headSize < 0)
-        return SystemError("read");
+        return DecodeResult::Failure(SystemError("read"));
     switch (SniffPictureFormat(head, static_cast<std::size_t>(headSize)))
     {
     case PictureFormat::Jpeg:
@@ -25,5 +25,5 @@ std::string StreamPicture(int fd, int coverWidth, int coverHeight, RgbRowReceive
     case PictureFormat::Unknown:
         break;
     }
-    return "neither a BMP nor a JPEG file";
+    return DecodeResult::Failure("neither a BMP nor a JPEG file");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/pictures/decode_result.h"
 #include "core/platform/pictures/decode_stop.h"
 #include "core/platform/pictures/rgb_row_receiver.h"
 
@@ -11,6 +12,5 @@
 /// with pread from the file's start, so the descriptor's offset stays where it was; the file
 /// is never opened again by name. A quit signal (SIGTERM, SIGINT, SIGHUP) that comes meanwhile
 /// ends the decode early with kDecodeStopped; it is held until then, and delivered (or left held
-/// as the caller had it) when this returns. Returns an empty string, or why the file could not
-/// be decoded.
-std::string StreamPicture(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver);
+/// as the caller had it) when this returns. Fails with why the file could not be decoded.
+DecodeResult StreamPicture(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver);

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -118,20 +119,17 @@ void CollectEndedPrograms()
 }
 } // namespace
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
+namespace
 {
-    ProgramRun run;
-    if (argv.empty())
-    {
-        run.output = "no program given";
-        return run;
-    }
-
+// Starts `argv` with standard input from /dev/null and standard output and error on a pipe.
+// Returns its pid and the pipe's read end, non-blocking, or -1 with why in `error`.
+pid_t StartPiped(const std::vector<std::string>& argv, UniqueFd& output, std::string& error)
+{
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
     {
-        run.output = std::string("pipe: ") + std::strerror(errno);
-        return run;
+        error = std::string("pipe: ") + std::strerror(errno);
+        return -1;
     }
     UniqueFd readEnd(fds[0]);
     UniqueFd writeEnd(fds[1]);
@@ -147,36 +145,40 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::millise
     std::vector<char*> args = MakeArgv(argv);
     pid_t pid = -1;
     // glibc reports a failed exec (e.g. ENOENT for a missing program) as the return value.
-    int rc = posix_spawnp(&pid, args[0], actions.Get(), attr.Get(), args.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0], actions.Get(), attr.Get(), args.data(), environ);
     writeEnd.Reset();
     if (rc != 0)
     {
-        run.output = argv[0] + ": " + std::strerror(rc);
-        return run;
+        error = argv[0] + ": " + std::strerror(rc);
+        return -1;
     }
-
     fcntl(readEnd.Get(), F_SETFL, fcntl(readEnd.Get(), F_GETFL) | O_NONBLOCK);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    output = std::move(readEnd);
+    return pid;
+}
+
+// Waits for `pid` to end, reading its output into `output` meanwhile, and kills it at
+// `deadline`. Returns false when it had to be killed; `status` is its wait status.
+bool WaitReading(pid_t pid, int outputFd, std::chrono::steady_clock::time_point deadline,
+                 int& status, std::string& output)
+{
     bool pipeOpen = true;
-    int status = 0;
     for (;;)
     {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
+        if (waitpid(pid, &status, WNOHANG) == pid)
             break;
         if (std::chrono::steady_clock::now() >= deadline)
         {
             kill(pid, SIGKILL);
             WaitBlocking(pid, status);
-            run.status = ProgramRun::Status::TimedOut;
-            DrainPipe(readEnd.Get(), run.output);
-            return run;
+            DrainPipe(outputFd, output);
+            return false;
         }
         if (pipeOpen)
         {
-            pollfd p{readEnd.Get(), POLLIN, 0};
+            pollfd p{outputFd, POLLIN, 0};
             poll(&p, 1, kPollMillis);
-            pipeOpen = DrainPipe(readEnd.Get(), run.output);
+            pipeOpen = DrainPipe(outputFd, output);
         }
         else
         {
@@ -185,8 +187,13 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::millise
     }
     // A grandchild may still hold the pipe open: take only what is there now.
     if (pipeOpen)
-        DrainPipe(readEnd.Get(), run.output);
+        DrainPipe(outputFd, output);
+    return true;
+}
 
+// How a program that ended by itself ended, from its wait status.
+void CollectEnd(int status, ProgramRun& run)
+{
     if (WIFEXITED(status))
     {
         run.status = ProgramRun::Status::Exited;
@@ -197,6 +204,29 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::millise
         run.status = ProgramRun::Status::Signalled;
         run.exitCode = WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     }
+}
+} // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
+{
+    ProgramRun run;
+    if (argv.empty())
+    {
+        run.output = "no program given";
+        return run;
+    }
+    UniqueFd output;
+    const pid_t pid = StartPiped(argv, output, run.output);
+    if (pid < 0)
+        return run;
+    int status = 0;
+    if (!WaitReading(pid, output.Get(), std::chrono::steady_clock::now() + timeout, status,
+                     run.output))
+    {
+        run.status = ProgramRun::Status::TimedOut;
+        return run;
+    }
+    CollectEnd(status, run);
     return run;
 }
 

@@ -1,4 +1,4 @@
-#include "core/app/toolkit_loader.h"
+#include "core/app/gui_loader.h"
 
 #include "core/app/command_line.h"
 
@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef ZELK_TOOLKIT_MODULE_DIR
-#define ZELK_TOOLKIT_MODULE_DIR "../lib/zelk"
+#ifndef ZELK_GUI_MODULE_DIR
+#define ZELK_GUI_MODULE_DIR "../lib/zelk"
 #endif
 
 namespace
@@ -28,28 +28,25 @@ std::string ProgramFolder()
 }
 } // namespace
 
-int RunWithToolkit(CommandLineArguments& arguments)
+int RunGui(CommandLineArguments& arguments, GuiRun run)
 {
     const std::string folder = ProgramFolder();
-    const std::vector<std::string> candidates = {folder + "/" + kToolkitModuleName,
-                                                 folder + "/" + ZELK_TOOLKIT_MODULE_DIR + "/" +
-                                                     kToolkitModuleName};
+    const std::vector<std::string> candidates = {
+        folder + "/" + kGuiModuleName, folder + "/" + ZELK_GUI_MODULE_DIR + "/" + kGuiModuleName};
     std::string errors;
     for (const std::string& candidate : candidates)
     {
         if (access(candidate.c_str(), F_OK) != 0)
             continue;
-        // Global, so that the toolkit's own modules (GTK's input and theme modules) find the
-        // libraries it brought.
-        if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_GLOBAL))
+        if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
         {
-            auto entry = reinterpret_cast<ToolkitEntry>(dlsym(module, kToolkitEntryName));
+            auto entry = reinterpret_cast<GuiEntry>(dlsym(module, kGuiEntryName));
             if (entry)
-                return entry(arguments.Count(), arguments.Values());
+                return entry(arguments.Count(), arguments.Values(), run);
         }
         errors += std::string("\n  ") + dlerror();
     }
-    std::fprintf(stderr, "zelk: cannot load %s from %s%s\n", kToolkitModuleName, folder.c_str(),
+    std::fprintf(stderr, "zelk: cannot load %s from %s%s\n", kGuiModuleName, folder.c_str(),
                  errors.empty() ? " (not found)" : errors.c_str());
     return 1;
 }
