@@ -77,7 +77,11 @@ if $with_bus; then
     # Tells the tests that HOME and the bus are their own to change.
     export ZELK_PRIVATE_SESSION=$session_home
     unset GSETTINGS_BACKEND
-    start_session_bus --at "$XDG_RUNTIME_DIR/bus"
+    # The services the bus starts (xfconfd...) read no system-wide desktop defaults: the
+    # machine's own (Debian's desktop-base adds XFCE monitor keys) would change what a fresh
+    # profile holds.
+    mkdir "$session_home/config-dirs"
+    start_session_bus --at "$XDG_RUNTIME_DIR/bus" env XDG_CONFIG_DIRS="$session_home/config-dirs"
     bus_address=$DBUS_SESSION_BUS_ADDRESS
 fi
 

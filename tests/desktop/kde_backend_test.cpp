@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-// Plasma (~790 MB) cannot be installed for the tests, so the KDE backend talks to a recording
-// peer: a small GDBus service on a private session bus that owns org.kde.plasmashell, answers
-// evaluateScript like plasmashell and keeps the script it got.
+// The KDE backend's own checks against a recording peer: a small GDBus service on a private
+// session bus that owns org.kde.plasmashell, answers evaluateScript with a given text (what the
+// script printed) and keeps the script it got. The real plasmashell is in the end-to-end tests.
 
 namespace
 {
@@ -22,7 +22,8 @@ const char kIntrospection[] = "<node><interface name='org.kde.PlasmaShell'>"
 class RecordingPlasmaShell
 {
   public:
-    explicit RecordingPlasmaShell(bool failScripts) : m_fail(failScripts)
+    explicit RecordingPlasmaShell(bool failScripts, std::string printed = "zelk-desktops-set:1\n")
+        : m_fail(failScripts), m_printed(std::move(printed))
     {
         m_thread = std::thread([this] { Run(); });
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -123,10 +124,12 @@ class RecordingPlasmaShell
             g_dbus_method_invocation_return_dbus_error(
                 invocation, "org.freedesktop.DBus.Error.Failed", "Widgets are locked");
         else
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", ""));
+            g_dbus_method_invocation_return_value(invocation,
+                                                  g_variant_new("(s)", me->m_printed.c_str()));
     }
 
     bool m_fail;
+    std::string m_printed;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_ready;
@@ -146,12 +149,13 @@ TEST(KdeBackendTest, SendsScriptWithEncodedUriToRecordingPeer)
     WallpaperResult r = backend->Apply("/tmp/we\"ird 'pic \xC3\xA4 #1 100%.jpg");
     ASSERT_TRUE(r.ok) << r.detail;
     const std::string script = shell.Script();
-    EXPECT_EQ(0u, script.find("evaluateScript:for (const d of desktops())")) << script;
-    for (const char* part : {"d.wallpaperPlugin = \"org.kde.image\";",
-                             "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", "
-                             "\"General\"];",
-                             "d.writeConfig(\"Image\", "
-                             "\"file:///tmp/we%22ird%20'pic%20%C3%A4%20%231%20100%25.jpg\");"})
+    EXPECT_EQ(0u, script.find("evaluateScript:")) << script;
+    for (const char* part :
+         {"for (const d of desktops())", "d.wallpaperPlugin = \"org.kde.image\";",
+          "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", "
+          "\"General\"];",
+          "d.writeConfig(\"Image\", "
+          "\"file:///tmp/we%22ird%20'pic%20%C3%A4%20%231%20100%25.jpg\");"})
     {
         EXPECT_NE(std::string::npos, script.find(part)) << part << "\n" << script;
     }
@@ -165,6 +169,28 @@ TEST(KdeBackendTest, ScriptErrorFromRecordingPeerIsCodeZero)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(0, r.code);
     EXPECT_NE(std::string::npos, r.detail.find("Widgets are locked")) << r.detail;
+}
+
+// Plasma answers a script that ran over no desktop (its shell failed to load) without an error.
+TEST(KdeBackendTest, AnswerWithoutADesktopSetIsAFailure)
+{
+    const struct
+    {
+        const char* printed;
+        FailureReason reason;
+    } cases[] = {
+        {"zelk-desktops-set:0\n", FailureReason::PlasmaNoDesktop},
+        {"", FailureReason::PlasmaNotConfirmed},
+        {"zelk-desktops-set:\n", FailureReason::PlasmaNotConfirmed},
+    };
+    for (const auto& c : cases)
+    {
+        RecordingPlasmaShell shell(false, c.printed);
+        ASSERT_TRUE(shell.Owned());
+        WallpaperResult r = MakeKdeBackend()->Apply("/tmp/a.bmp");
+        EXPECT_FALSE(r.ok) << c.printed;
+        EXPECT_EQ(c.reason, r.reason) << c.printed;
+    }
 }
 
 TEST(KdeBackendTest, NotAvailableWithoutPlasmashell)

@@ -50,6 +50,21 @@ mkdir "$TEST_ROOT/no-gio-modules"
 expect_failure_box "GIO without its dconf module" "not in dconf" \
     "GIO_MODULE_DIR=$TEST_ROOT/no-gio-modules"
 expect_failure_box "settings kept in memory only" "memory only" GSETTINGS_BACKEND=memory
-expect_failure_box "no dconf service to reach" "did not keep" \
+expect_failure_box "no session bus to reach dconf through" "no session bus to reach dconf" \
     "DBUS_SESSION_BUS_ADDRESS=unix:path=$TEST_ROOT/no-bus"
+
+# A stopped dconf-service answers nothing: the change ends as soon as any other desktop's
+# does, however many keys it writes (Budgie writes both picture keys and the options).
+gsettings set org.gnome.desktop.background picture-options none # starts dconf-service
+dconf_pid=
+for pid in $(pgrep -x dconf-service || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "HOME=$HOME" && dconf_pid=$pid
+done
+[ -n "$dconf_pid" ] || fail "dconf-service did not start"
+kill -STOP "$dconf_pid"
+started=$(date +%s%N)
+expect_failure_box "dconf-service stopped" "dconf-service does not answer" \
+    XDG_CURRENT_DESKTOP=Budgie:GNOME
+note "the box came after $((($(date +%s%N) - started) / 1000000)) ms"
+kill -CONT "$dconf_pid"
 note "passed"

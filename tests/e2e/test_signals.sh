@@ -79,4 +79,38 @@ LastFolder=$pictures"
     expect_exit_code "$code" "SIG$signal while $what is open"
     ! is_viewable "$dialog" || fail "$what is still shown after the program ended"
 done
+
+# Without a session bus, GLib starts one on the program's behalf (dbus-launch), while the quit
+# signals are held for the window-less change; the bus and the services it starts for the
+# change (dconf) outlive the program and must still end on SIGTERM.
+note "a session bus started on the program's behalf: no quit signal blocked, SIGTERM ends it"
+command -v dbus-launch >/dev/null || fail "dbus-launch is not installed (scripts/setup.sh test)"
+# this_home_processes: the processes with this test's HOME in their environment, but ours.
+this_home_processes()
+{
+    local pid
+    for pid in $(pgrep -x 'dbus-daemon|dbus-launch|dconf-service'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "HOME=$HOME" && echo "$pid"
+    done
+}
+XDG_CURRENT_DESKTOP=GNOME XDG_RUNTIME_DIR=$TEST_ROOT run_zelk -e -l -f "$pictures"
+started=$(this_home_processes)
+[ -n "$started" ] || fail "no session bus was started for the change (GNOME's settings)"
+for pid in $started; do
+    blocked=$(awk '/^SigBlk:/ {print $2}' "/proc/$pid/status")
+    # SIGHUP, SIGINT and SIGTERM are the bits 0, 1 and 14.
+    (((16#$blocked & 16#4003) == 0)) ||
+        { kill -KILL $started; fail "$(cat "/proc/$pid/comm") $pid started with SigBlk $blocked"; }
+done
+# shellcheck disable=SC2086 # one pid per word
+kill -TERM $started
+# dbus-launch, on SIGTERM, ends its bus and waits 3 s before it makes sure with SIGKILL.
+deadline=$((SECONDS + 5))
+for pid in $started; do
+    # Ended, or ended and not yet collected by its new parent.
+    while grep -qv '^State:[[:space:]]*Z' <(grep '^State:' "/proc/$pid/status" 2>/dev/null); do
+        [ "$SECONDS" -lt "$deadline" ] || { kill -KILL $started; fail "$pid ignored SIGTERM"; }
+        sleep 0.05
+    done
+done
 note "passed"

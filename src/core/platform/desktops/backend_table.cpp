@@ -4,6 +4,9 @@
 #include "core/platform/desktops/process_scan.h"
 #include "core/platform/desktops/wallpaper_backend.h"
 
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -40,9 +43,22 @@ std::unique_ptr<WallpaperBackend> Lxqt(const Env&, const Scan& processes)
 {
     return MakeLxqtBackend(processes.pcmanfmQtDesktop);
 }
-std::unique_ptr<WallpaperBackend> Sway(const Env& env, const Scan&)
+// sway's IPC socket: SWAYSOCK, or, where a job runs without it (a timer, cron), the one the
+// session's sway opens by default in the runtime folder.
+std::string SwaySocket(const Env& env, const Scan& processes)
 {
-    return MakeSwayBackend(env.swaySock);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!env.swaySock.empty() || processes.swayPid <= 0 || !runtime || !*runtime)
+        return env.swaySock;
+    return std::string(runtime) + "/sway-ipc." + std::to_string(getuid()) + "." +
+           std::to_string(processes.swayPid) + ".sock";
+}
+
+std::unique_ptr<WallpaperBackend> Sway(const Env& env, const Scan& processes)
+{
+    return MakeSwayBackend(
+        SwaySocket(env, processes),
+        std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()));
 }
 std::unique_ptr<WallpaperBackend> Hyprpaper(const Env&, const Scan& processes)
 {
@@ -51,7 +67,8 @@ std::unique_ptr<WallpaperBackend> Hyprpaper(const Env&, const Scan& processes)
 std::unique_ptr<WallpaperBackend> Swaybg(const Env&, const Scan& processes)
 {
     return MakeSwaybgBackend(
-        std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()));
+        std::vector<int>(processes.swaybgPids.begin(), processes.swaybgPids.end()),
+        processes.compositorSwaybg);
 }
 std::unique_ptr<WallpaperBackend> X11Root(const Env&, const Scan&)
 {

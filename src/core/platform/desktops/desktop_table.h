@@ -11,7 +11,11 @@ enum class DrawingEvidence
 {
     Runs,            // it exists only as the desktop's shell or background
     DesktopArgument, // it draws only when started with --desktop (pcmanfm, pcmanfm-qt)
-    DesktopWindow    // it draws only while it has a mapped desktop window (caja)
+    DesktopWindow,   // it draws only while it has a mapped desktop window (caja)
+    // It is the Wayland compositor itself and counts only while it listens on the session's
+    // Wayland socket: its own environment names no Wayland display (it creates one), and it
+    // may run nested in another session's X server.
+    Compositor
 };
 
 struct DesktopProcess

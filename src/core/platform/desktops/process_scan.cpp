@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +96,67 @@ bool InSession(int proc, const std::string& pid, const SessionFilter& session)
     return display && runtime;
 }
 
+// The inode of the socket listening at `path`, from `procRoot`/net/unix, or "" when none
+// listens there. Lines: "Num RefCount Protocol Flags Type St Inode Path".
+std::string ListeningSocketInode(int proc, const std::string& path)
+{
+    constexpr unsigned long kListening = 0x10000; // __SO_ACCEPTCON
+    const std::string table = ReadWholeFile("net/unix", proc);
+    std::size_t start = 0;
+    while (start < table.size())
+    {
+        std::size_t end = table.find('\n', start);
+        if (end == std::string::npos)
+            end = table.size();
+        const std::string line = table.substr(start, end - start);
+        start = end + 1;
+        char flags[32] = {}, inode[32] = {};
+        int pathStart = 0;
+        if (std::sscanf(line.c_str(), "%*s %*s %*s %31s %*s %*s %31s %n", flags, inode,
+                        &pathStart) < 2 ||
+            pathStart <= 0)
+            continue;
+        if ((std::strtoul(flags, nullptr, 16) & kListening) != 0 &&
+            line.compare(static_cast<std::size_t>(pathStart), std::string::npos, path) == 0)
+            return inode;
+    }
+    return {};
+}
+
+// Whether the process has the socket with that inode open.
+bool HasSocketOpen(int proc, const std::string& pid, const std::string& inode)
+{
+    const int fdDir = openat(proc, (pid + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdDir < 0)
+        return false;
+    DirPtr fds(fdopendir(fdDir));
+    if (!fds)
+    {
+        close(fdDir);
+        return false;
+    }
+    const std::string wanted = "socket:[" + inode + "]";
+    char target[64];
+    while (dirent* entry = readdir(fds.get()))
+    {
+        const ssize_t n = readlinkat(dirfd(fds.get()), entry->d_name, target, sizeof target);
+        if (n > 0 && static_cast<std::size_t>(n) == wanted.size() &&
+            wanted.compare(0, wanted.size(), target, static_cast<std::size_t>(n)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The Wayland socket of the session `session` names, or "" when it names none.
+std::string WaylandSocketPath(const SessionFilter& session)
+{
+    if (session.variable != "WAYLAND_DISPLAY" || session.value.empty())
+        return {};
+    if (session.value[0] == '/')
+        return session.value;
+    return session.runtimeDir.empty() ? std::string() : session.runtimeDir + "/" + session.value;
+}
+
 // The desktop table's process of that name, if any.
 const DesktopProcess* DesktopProcessNamed(const std::string& comm)
 {
@@ -110,6 +175,20 @@ void AddOnce(std::vector<std::string>& names, const std::string& name)
 {
     if (std::find(names.begin(), names.end(), name) == names.end())
         names.push_back(name);
+}
+
+// sway draws its own background through a swaybg it starts and manages itself. It hands that
+// swaybg its connection (WAYLAND_SOCKET) instead of a display to connect to, and lets it go
+// (its parent is not sway), so the connection is what tells it apart.
+bool StartedByCompositor(int proc, const std::string& pid)
+{
+    const std::string variable = "WAYLAND_SOCKET=";
+    for (const std::string& entry : SplitNul(ReadWholeFile(pid + "/environ", proc)))
+    {
+        if (entry.compare(0, variable.size(), variable) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool Contains(const std::vector<pid_t>& pids, pid_t pid)
@@ -133,6 +212,17 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionF
     const int proc = dirfd(dir.get());
     // File managers that draw the desktop only while they show a desktop window.
     std::vector<std::pair<std::string, pid_t>> maybeDrawing;
+    // The compositor is known by the session's Wayland socket it listens on; looked up once.
+    const std::string waylandSocket = WaylandSocketPath(session);
+    std::optional<std::string> socketInode;
+    auto isCompositor = [&](const std::string& pid)
+    {
+        if (waylandSocket.empty())
+            return false;
+        if (!socketInode)
+            socketInode = ListeningSocketInode(proc, waylandSocket);
+        return !socketInode->empty() && HasSocketOpen(proc, pid, *socketInode);
+    };
     while (dirent* entry = readdir(dir.get()))
     {
         if (!IsPid(entry->d_name))
@@ -149,15 +239,34 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionF
         const bool swaybg = comm == "swaybg";
         const bool hyprpaper = comm == "hyprpaper";
         // Only a process that matters is checked for its session; most processes are none.
-        if ((!desktopProcess && !swaybg && !hyprpaper) || !InSession(proc, pid, session))
+        if (!desktopProcess && !swaybg && !hyprpaper)
+            continue;
+        const DrawingEvidence evidence =
+            desktopProcess ? desktopProcess->evidence : DrawingEvidence::Runs;
+        if (evidence == DrawingEvidence::Compositor)
+        {
+            if (!isCompositor(pid))
+                continue;
+        }
+        else if (!InSession(proc, pid, session) &&
+                 !(desktopProcess && evidence == DrawingEvidence::Runs && isCompositor(pid)))
             continue;
         const pid_t id = static_cast<pid_t>(std::stol(pid));
         if (swaybg)
-            scan.swaybgPids.push_back(id);
+        {
+            if (StartedByCompositor(proc, pid))
+                scan.compositorSwaybg = true;
+            else
+                scan.swaybgPids.push_back(id);
+        }
         else if (hyprpaper)
             scan.hyprpaper = true;
-        else if (desktopProcess->evidence == DrawingEvidence::Runs)
+        else if (evidence == DrawingEvidence::Runs || evidence == DrawingEvidence::Compositor)
+        {
             AddOnce(scan.drawing, comm);
+            if (comm == "sway" && evidence == DrawingEvidence::Compositor)
+                scan.swayPid = id;
+        }
         else if (desktopProcess->evidence == DrawingEvidence::DesktopWindow)
             maybeDrawing.emplace_back(comm, id);
         else

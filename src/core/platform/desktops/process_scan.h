@@ -22,7 +22,15 @@ struct ProcessScan
     std::optional<DesktopInstance> pcmanfmDesktop;
     std::optional<DesktopInstance> pcmanfmQtDesktop;
     bool hyprpaper = false;
+    /// The swaybg processes of the session that sway did not start itself (ours, left
+    /// running by an earlier change, or the user's): each covers whatever sway shows.
     std::vector<pid_t> swaybgPids;
+    /// Whether the compositor runs a swaybg of its own (sway's "output * bg"): it covers every
+    /// swaybg started later.
+    bool compositorSwaybg = false;
+    /// The sway compositor of the session (it listens on the session's Wayland socket); 0 when
+    /// there is none.
+    pid_t swayPid = 0;
 
     bool Draws(const std::string& process) const;
 };

@@ -69,11 +69,15 @@ std::unique_ptr<WallpaperBackend> MakeLxdeBackend(std::optional<DesktopInstance>
 /// `pcmanfm-qt --set-wallpaper`, the same for LXQt.
 std::unique_ptr<WallpaperBackend> MakeLxqtBackend(std::optional<DesktopInstance> desktop);
 
-/// sway IPC over the socket named by SWAYSOCK.
-std::unique_ptr<WallpaperBackend> MakeSwayBackend(std::string socketPath);
+/// sway IPC over the socket named by SWAYSOCK; after the change, ends `coveringSwaybgs` (swaybg
+/// processes sway did not start, which would hide its picture).
+std::unique_ptr<WallpaperBackend> MakeSwayBackend(std::string socketPath,
+                                                  std::vector<int> coveringSwaybgs = {});
 
-/// A `swaybg` child kept running (other wlroots compositors); replaces `previousPids`.
-std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids);
+/// A `swaybg` child kept running (other wlroots compositors); replaces `previousPids`. Fails
+/// where the compositor runs a swaybg of its own (`compositorSwaybg`), which would cover it.
+std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids,
+                                                    bool compositorSwaybg = false);
 
 /// hyprpaper through `hyprctl`, available while hyprpaper runs.
 std::unique_ptr<WallpaperBackend> MakeHyprpaperBackend(bool hyprpaperRunning);

@@ -1,9 +1,15 @@
+#include "core/platform/desktops/dbus_names.h"
 #include "core/platform/desktops/wallpaper_backend_testing.h"
 #include "core/platform/system/glib_ptr.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <gio/gio.h>
+#include <memory>
+#include <thread>
 
 // Aborting calls to avoid: g_settings_new() on a schema that is not installed, and any get or
 // set of a key the schema lacks, end the whole process. Everything here goes through a schema
@@ -28,6 +34,46 @@ constexpr const char* kOptionsKey = "picture-options";
 // GLib 2.72, a key file of its own. Every write there "succeeds" and changes nothing.
 constexpr const char* kDconfBackendType = "DConfSettingsBackend";
 constexpr const char* kMemoryBackendType = "GMemorySettingsBackend";
+
+// dconf writes go to dconf-service over D-Bus, and g_settings_sync() waits for its answer with
+// D-Bus's default time-out of 25 s. A stopped or stalled service is asked first, then the
+// flush is waited for only as long as any other desktop's service.
+constexpr const char* kDconfService = "ca.desrt.dconf";
+constexpr const char* kDconfWriter = "/ca/desrt/dconf/Writer/user";
+constexpr int kServiceTimeoutMillis = 5000;
+
+// Whether dconf-service answers within the time limit (starting it if it does not run yet).
+// Without a session bus `noBus` is set.
+bool DconfServiceAnswers(std::string& error, bool& noBus)
+{
+    GObjectPtr<GDBusConnection> bus = ConnectSessionBus(error);
+    noBus = !bus;
+    if (!bus)
+        return false;
+    GErrorGuard err;
+    GVariantPtr reply(g_dbus_connection_call_sync(
+        bus.get(), kDconfService, kDconfWriter, "org.freedesktop.DBus.Peer", "Ping", nullptr,
+        nullptr, G_DBUS_CALL_FLAGS_NONE, kServiceTimeoutMillis, nullptr, &err.error));
+    if (!reply)
+        error = err.Message();
+    return reply != nullptr;
+}
+
+// g_settings_sync(), waited for at most `limit`. On time-out the flush goes on in the
+// background; the thread holds nothing of the caller's.
+bool SyncWithin(std::chrono::milliseconds limit)
+{
+    auto flushed = std::make_shared<std::promise<void>>();
+    std::future<void> done = flushed->get_future();
+    std::thread(
+        [flushed]
+        {
+            g_settings_sync();
+            flushed->set_value();
+        })
+        .detach();
+    return done.wait_for(limit) == std::future_status::ready;
+}
 
 // Why the settings would not reach the desktop, or "" when they do.
 std::string StoreNoDesktopReads(GSettings* settings)
@@ -101,6 +147,18 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             return Fail("GIO stores settings in " + elsewhere +
                             ", not in dconf (is its dconf module installed?)",
                         FailureReason::DconfModuleMissing);
+        // One time limit for the whole change, however many keys it writes.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kServiceTimeoutMillis);
+        const bool dconf = elsewhere.empty() && !m_settingsBackend && UsesDconf(settings.get());
+        std::string serviceError;
+        bool noBus = false;
+        if (dconf && !DconfServiceAnswers(serviceError, noBus))
+            return noBus ? Fail("no session bus to reach dconf-service: " + serviceError,
+                                FailureReason::NoSessionBusForDconf)
+                         : NoAnswer(serviceError);
+        // Every key goes to the store in one write, flushed (and waited for) once.
+        g_settings_delay(settings.get());
         if (!g_settings_set_string(settings.get(), m_keys.pictureKey, value.c_str()))
             return NotWritable(m_keys.pictureKey);
         const bool writesDark =
@@ -116,9 +174,17 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
                 g_settings_set_string(settings.get(), kOptionsKey, "zoom");
         }
 
+        g_settings_apply(settings.get());
+
         // Writes are optimistic: without a reachable dconf service they seem to succeed until
         // they are flushed. Only a fresh read from the store after the flush tells the truth.
-        g_settings_sync();
+        // A service that answered at all gets a second at least to store the keys.
+        const auto remaining = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now()),
+                                        std::chrono::milliseconds(1000));
+        if (!SyncWithin(remaining))
+            return NoAnswer("no answer to the write within " +
+                            std::to_string(kServiceTimeoutMillis / 1000) + " s");
         GObjectPtr<GSettings> fresh(NewSettings(schema.get()));
         if (!ReadsBack(fresh.get(), m_keys.pictureKey, value) ||
             (writesDark && !ReadsBack(fresh.get(), m_keys.darkPictureKey, value)))
@@ -141,6 +207,20 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
     GSettings* NewSettings(GSettingsSchema* schema) const
     {
         return g_settings_new_full(schema, m_settingsBackend.get(), nullptr);
+    }
+
+    static bool UsesDconf(GSettings* settings)
+    {
+        GSettingsBackend* raw = nullptr;
+        g_object_get(settings, "backend", &raw, nullptr);
+        GObjectPtr<GSettingsBackend> backend(raw);
+        return backend && std::strcmp(G_OBJECT_TYPE_NAME(backend.get()), kDconfBackendType) == 0;
+    }
+
+    WallpaperResult NoAnswer(const std::string& error) const
+    {
+        return Fail("dconf-service does not answer: " + error, FailureReason::DconfNoAnswer,
+                    {std::to_string(kServiceTimeoutMillis / 1000)});
     }
 
     static bool ReadsBack(GSettings* settings, const char* key, const std::string& expected)

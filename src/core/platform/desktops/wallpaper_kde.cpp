@@ -2,6 +2,8 @@
 #include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/system/glib_ptr.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <gio/gio.h>
 
 // Plasma (5 and 6) takes the wallpaper through its desktop scripting interface. Plasma owns
@@ -14,15 +16,37 @@ constexpr const char* kObject = "/PlasmaShell";
 constexpr const char* kInterface = "org.kde.PlasmaShell";
 constexpr int kCallTimeoutMillis = 5000;
 
+// evaluateScript answers with what the script printed: the script prints how many desktops
+// (one per screen and activity) took the picture after this marker.
+constexpr const char* kCountMarker = "zelk-desktops-set:";
+
 // The URI goes inside a double-quoted script string. After percent-encoding it holds no '"',
 // '\\' or line break, so it needs no further escaping.
 std::string WallpaperScript(const std::string& uri)
 {
-    return "for (const d of desktops()) {\n"
+    return "let set = 0;\n"
+           "for (const d of desktops()) {\n"
            "    d.wallpaperPlugin = \"org.kde.image\";\n"
            "    d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];\n"
            "    d.writeConfig(\"Image\", \"" +
-           uri + "\");\n}\n";
+           uri +
+           "\");\n"
+           "    ++set;\n"
+           "}\n"
+           "print(\"" +
+           kCountMarker + "\" + set);\n";
+}
+
+// The number of desktops the script reports, or -1 when the answer carries no count.
+int DesktopsSet(const std::string& output)
+{
+    const std::size_t marker = output.rfind(kCountMarker);
+    if (marker == std::string::npos)
+        return -1;
+    const char* digits = output.c_str() + marker + std::strlen(kCountMarker);
+    if (*digits < '0' || *digits > '9')
+        return -1;
+    return static_cast<int>(std::strtol(digits, nullptr, 10));
 }
 
 class KdeBackend final : public WallpaperBackend
@@ -56,9 +80,23 @@ class KdeBackend final : public WallpaperBackend
             m_bus.get(), kService, kObject, kInterface, "evaluateScript",
             g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(s)"),
             G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMillis, nullptr, &err.error));
+        // A time-out is no refusal: the script may still run once plasmashell answers again.
+        if (!reply && g_error_matches(err.error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+            return Fail(std::string("evaluateScript: no answer within ") +
+                            std::to_string(kCallTimeoutMillis / 1000) + " s",
+                        FailureReason::PlasmaNoAnswer, {std::to_string(kCallTimeoutMillis / 1000)});
         if (!reply)
             return Fail(std::string("evaluateScript: ") + err.Message(),
                         FailureReason::WallpaperRefused, {"plasmashell", err.Message()});
+        const char* output = nullptr;
+        g_variant_get(reply.get(), "(&s)", &output);
+        const int set = DesktopsSet(output);
+        if (set == 0)
+            return Fail("evaluateScript: no desktop to set (desktops() is empty)",
+                        FailureReason::PlasmaNoDesktop);
+        if (set < 0)
+            return Fail(std::string("evaluateScript: the answer names no desktop set: ") + output,
+                        FailureReason::PlasmaNotConfirmed);
         return WallpaperResult::Success();
     }
 

@@ -29,9 +29,14 @@ enum class FailureReason
     SchemaMissing,        // %1: the schema
     SettingsInMemoryOnly,
     DconfModuleMissing,
-    SettingNotKept,    // %1: the setting's key
-    SettingLocked,     // %1: the setting's key
+    SettingNotKept, // %1: the setting's key
+    SettingLocked,  // %1: the setting's key
+    NoSessionBusForDconf,
+    DconfNoAnswer,     // %1: the time limit in seconds
     DesktopNotRunning, // %1: the file manager
+    PlasmaNoAnswer,    // %1: the time limit in seconds
+    PlasmaNoDesktop,
+    PlasmaNotConfirmed,
     PcmanfmDesktopStayed,
     PcmanfmDesktopNotBack,
     PcmanfmNeedsUtf8,
@@ -40,6 +45,7 @@ enum class FailureReason
     SwaySocketUnreachable, // %1: why
     SwayNoAnswer,
     SwaybgEndedAtOnce,
+    SwaybgCoveredByCompositor,
     X11Unreachable, // %1: the display
     X11DrawFailed,
     XfceNoBackdrops,

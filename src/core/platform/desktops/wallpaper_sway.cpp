@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -58,8 +59,9 @@ bool AllSucceeded(const std::string& reply)
 class SwayBackend final : public WallpaperBackend
 {
   public:
-    explicit SwayBackend(std::string socketPath)
-        : WallpaperBackend(BackendKind::Sway), m_socketPath(std::move(socketPath))
+    SwayBackend(std::string socketPath, std::vector<int> coveringSwaybgs)
+        : WallpaperBackend(BackendKind::Sway), m_socketPath(std::move(socketPath)),
+          m_coveringSwaybgs(std::move(coveringSwaybgs))
     {
     }
 
@@ -106,6 +108,10 @@ class SwayBackend final : public WallpaperBackend
         if (!AllSucceeded(reply))
             return Fail("sway refused \"output * bg\": " + ErrorText(reply),
                         FailureReason::WallpaperRefused, {"sway", ErrorText(reply)});
+        // A swaybg left running by a change made without sway's socket lies above the one
+        // sway starts now and would keep showing the old picture.
+        for (int pid : m_coveringSwaybgs)
+            kill(pid, SIGTERM);
         return WallpaperResult::Success();
     }
 
@@ -136,6 +142,7 @@ class SwayBackend final : public WallpaperBackend
     }
 
     std::string m_socketPath;
+    std::vector<int> m_coveringSwaybgs;
 };
 } // namespace
 
@@ -155,7 +162,8 @@ std::string QuoteForSway(const std::string& path)
     return quoted + "\"";
 }
 
-std::unique_ptr<WallpaperBackend> MakeSwayBackend(std::string socketPath)
+std::unique_ptr<WallpaperBackend> MakeSwayBackend(std::string socketPath,
+                                                  std::vector<int> coveringSwaybgs)
 {
-    return std::make_unique<SwayBackend>(std::move(socketPath));
+    return std::make_unique<SwayBackend>(std::move(socketPath), std::move(coveringSwaybgs));
 }

@@ -18,8 +18,9 @@ constexpr std::chrono::milliseconds kPollStep{20};
 class SwaybgBackend final : public WallpaperBackend
 {
   public:
-    explicit SwaybgBackend(std::vector<int> previousPids)
-        : WallpaperBackend(BackendKind::Swaybg), m_previous(std::move(previousPids))
+    SwaybgBackend(std::vector<int> previousPids, bool compositorSwaybg)
+        : WallpaperBackend(BackendKind::Swaybg), m_previous(std::move(previousPids)),
+          m_compositorSwaybg(compositorSwaybg)
     {
     }
 
@@ -32,6 +33,11 @@ class SwaybgBackend final : public WallpaperBackend
 
     WallpaperResult Apply(const std::string& absolutePath) override
     {
+        // The compositor's own background lies above every swaybg started after it, and is
+        // not ours to end: a new one would change nothing on the screen.
+        if (m_compositorSwaybg)
+            return Fail("would be covered by the swaybg the compositor runs itself",
+                        FailureReason::SwaybgCoveredByCompositor);
         std::string error;
         pid_t pid = StartProgram({"swaybg", "-o", "*", "-i", absolutePath, "-m", "fill"}, error);
         if (pid < 0)
@@ -70,10 +76,12 @@ class SwaybgBackend final : public WallpaperBackend
     }
 
     std::vector<int> m_previous;
+    bool m_compositorSwaybg;
 };
 } // namespace
 
-std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids)
+std::unique_ptr<WallpaperBackend> MakeSwaybgBackend(std::vector<int> previousPids,
+                                                    bool compositorSwaybg)
 {
-    return std::make_unique<SwaybgBackend>(std::move(previousPids));
+    return std::make_unique<SwaybgBackend>(std::move(previousPids), compositorSwaybg);
 }
