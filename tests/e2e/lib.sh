@@ -167,6 +167,23 @@ expect_exit_code()
     [ "$ZELK_STATUS" -eq "$1" ] || fail "$2: exit code $ZELK_STATUS, expected $1"
 }
 
+# expect_change_failure WHAT STDERR-PATTERN FOLDER [ENV...]: one change with -e from FOLDER, with
+# ENV set, ends with the box of error 0 and status 1, and standard error names the cause.
+expect_change_failure()
+{
+    local what=$1 pattern=$2 folder=$3
+    shift 3
+    note "$what: the failure box and status 1"
+    env "$@" timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" -e -l -f "$folder" 2>"$TEST_ROOT/err" &
+    ZELK_WRAPPER=$!
+    ZELK_PID=$ZELK_WRAPPER
+    OWNED_PIDS+=("$ZELK_WRAPPER")
+    answer_box "Fehler Nummer: 0"
+    wait_zelk_exit
+    expect_exit_code 1 "$what"
+    grep -q "$pattern" "$TEST_ROOT/err" || fail "$what: standard error says: $(cat "$TEST_ROOT/err")"
+}
+
 # ------------------------------------------------------------------------------ windows
 
 # windows_titled [--all] TITLE: the visible windows (with --all: shown or not) whose title is

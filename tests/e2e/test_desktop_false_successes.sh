@@ -20,30 +20,13 @@ unset GSETTINGS_BACKEND
 pictures=$(make_folder pictures)
 make_picture "$pictures/picture.bmp" '#336699'
 
-# expect_failure WHAT STDERR-PATTERN ENV...: one change with -e ends with the box of error 0 and
-# status 1, and standard error names the cause.
-expect_failure()
-{
-    local what=$1 pattern=$2
-    shift 2
-    note "$what: the failure box and status 1"
-    env "$@" timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" -e -l -f "$pictures" 2>"$TEST_ROOT/err" &
-    ZELK_WRAPPER=$!
-    ZELK_PID=$ZELK_WRAPPER
-    OWNED_PIDS+=("$ZELK_WRAPPER")
-    answer_box "Fehler Nummer: 0"
-    wait_zelk_exit
-    expect_exit_code 1 "$what"
-    grep -q "$pattern" "$TEST_ROOT/err" || fail "$what: standard error says: $(cat "$TEST_ROOT/err")"
-}
-
 # The real dconf service, but keeping its database where this user's programs do not read it:
 # it answers every write, and the store the desktop reads keeps the old value.
 XDG_CONFIG_HOME=$TEST_ROOT/elsewhere "$dconf_service" >/dev/null 2>&1 &
 SESSION_PIDS+=("$!")
 dconf_owned() { [ -n "$(bus_name_owner ca.desrt.dconf)" ]; }
 wait_for "$WAIT_LIMIT" "dconf-service did not take its bus name" dconf_owned
-expect_failure "dconf keeping another value" "did not keep" XDG_CURRENT_DESKTOP=GNOME
+expect_change_failure "dconf keeping another value" "did not keep" "$pictures" XDG_CURRENT_DESKTOP=GNOME
 [ "$(gsettings get org.gnome.desktop.background picture-uri)" != "'file://$pictures/picture.bmp'" ] ||
     fail "the stand-in's database was read after all"
 
@@ -74,7 +57,7 @@ while True:
 EOF
 SESSION_PIDS+=("$!")
 wait_for "$WAIT_LIMIT" "the sway stand-in did not open its socket" test -S "$sway_socket"
-expect_failure "sway refusing one output" "HEADLESS-2 refused" \
+expect_change_failure "sway refusing one output" "HEADLESS-2 refused" "$pictures" \
     XDG_CURRENT_DESKTOP=sway "SWAYSOCK=$sway_socket"
 
 # The real desktop pcmanfm runs; the pcmanfm first on PATH takes --set-wallpaper and fails.
@@ -89,6 +72,6 @@ done
 mkdir "$TEST_ROOT/bin"
 printf '#!/bin/sh\nexit 1\n' >"$TEST_ROOT/bin/pcmanfm"
 chmod +x "$TEST_ROOT/bin/pcmanfm"
-expect_failure "pcmanfm --set-wallpaper exiting 1" "set-wallpaper" \
+expect_change_failure "pcmanfm --set-wallpaper exiting 1" "set-wallpaper" "$pictures" \
     XDG_CURRENT_DESKTOP=LXDE "PATH=$TEST_ROOT/bin:$PATH"
 note "passed"

@@ -27,19 +27,11 @@ expect_exit_code 0 "zelk -e -l -f $pictures"
 gsettings reset org.gnome.desktop.background picture-uri
 
 # expect_failure_box WHAT STDERR-PATTERN ENV...: the change fails with the box of error 0 and
-# says why on standard error; the setting stays as it was.
+# status 1 and says why on standard error; the setting stays as it was.
 expect_failure_box()
 {
-    local what=$1 pattern=$2
-    shift 2
-    note "$what: the failure box"
-    env "$@" timeout -k 5 "$ZELK_RUN_LIMIT" "$ZELK_BIN" -e -l -f "$pictures" 2>"$TEST_ROOT/err" &
-    ZELK_WRAPPER=$!
-    ZELK_PID=$ZELK_WRAPPER
-    OWNED_PIDS+=("$ZELK_WRAPPER")
-    answer_box "Fehler Nummer: 0"
-    wait_zelk_exit
-    grep -q "$pattern" "$TEST_ROOT/err" || fail "$what: standard error says: $(cat "$TEST_ROOT/err")"
+    local what=$1
+    expect_change_failure "$1" "$2" "$pictures" "${@:3}"
     [ "$(gsettings get org.gnome.desktop.background picture-uri)" != "$uri" ] ||
         fail "$what: picture-uri was stored after all"
 }
