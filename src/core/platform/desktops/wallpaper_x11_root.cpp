@@ -1,4 +1,3 @@
-#include "core/platform/desktops/monitor_layout.h"
 #include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/pictures/cover_geometry.h"
 #include "core/platform/pictures/cover_scaler.h"
@@ -20,12 +19,16 @@
 
 namespace
 {
+struct Rect
+{
+    int x, y, width, height;
+};
+
 // The monitors to cover, clipped to the screen. RandR 1.5 monitors include those made with
 // `xrandr --setmonitor`; without them the whole screen is one monitor.
-std::vector<MonitorRect> ListedMonitors(Display* display, Window root, int screenWidth,
-                                        int screenHeight)
+std::vector<Rect> MonitorRects(Display* display, Window root, int screenWidth, int screenHeight)
 {
-    std::vector<MonitorRect> rects;
+    std::vector<Rect> rects;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (XRRQueryExtension(display, &eventBase, &errorBase) &&
         XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5)))
@@ -57,29 +60,10 @@ std::vector<MonitorRect> ListedMonitors(Display* display, Window root, int scree
 class MonitorPainter
 {
   public:
-    MonitorPainter(Display* display, Drawable target, const MonitorToPaint& monitor)
-        : m_display(display), m_target(target), m_gc(display, target), m_rect(monitor.rect),
-          m_scaler(m_rect.width, m_rect.height,
-                   [this](int y, const std::uint8_t* pixels) { Put(y, pixels); })
+    MonitorPainter(Display* display, Drawable target, GC gc, const Rect& rect)
+        : m_display(display), m_target(target), m_gc(gc), m_rect(rect),
+          m_scaler(rect.width, rect.height, [this](int y, const std::uint8_t* rgb) { Put(y, rgb); })
     {
-        if (monitor.cutOut.empty())
-            return;
-        // The monitors inside this one show their own cover of the picture there.
-        std::unique_ptr<_XRegion, int (*)(Region)> region(XCreateRegion(), XDestroyRegion);
-        std::unique_ptr<_XRegion, int (*)(Region)> inner(XCreateRegion(), XDestroyRegion);
-        XRectangle whole{static_cast<short>(m_rect.x), static_cast<short>(m_rect.y),
-                         static_cast<unsigned short>(m_rect.width),
-                         static_cast<unsigned short>(m_rect.height)};
-        XUnionRectWithRegion(&whole, region.get(), region.get());
-        for (const MonitorRect& cut : monitor.cutOut)
-        {
-            XRectangle r{static_cast<short>(cut.x), static_cast<short>(cut.y),
-                         static_cast<unsigned short>(cut.width),
-                         static_cast<unsigned short>(cut.height)};
-            XUnionRectWithRegion(&r, inner.get(), inner.get());
-        }
-        XSubtractRegion(region.get(), inner.get(), region.get());
-        XSetRegion(display, m_gc.Get(), region.get());
     }
     MonitorPainter(const MonitorPainter&) = delete;
     MonitorPainter& operator=(const MonitorPainter&) = delete;
@@ -103,14 +87,25 @@ class MonitorPainter
         if (!m_packer->Supported())
             return "unsupported visual: " + std::to_string(m_band->bits_per_pixel) +
                    " bits per pixel";
-        // Where the image stores blue, green, red, unused, the scaler's rows are the image's.
-        m_scaler.SetBgrxOutput(m_packer->StoresBgrx());
         return {};
     }
 
     CoverRowScaler& Scaler() { return m_scaler; }
 
-    bool TakesBgrx() const { return m_scaler.TakesBgrx(); }
+    // A picture (after the decoder's own scaling) as large as the monitor needs no scaling,
+    // and when the image stores blue, green, red, unused, the decoder's rows are the image's.
+    bool TakesBgrx() const { return m_scaler.PassesThrough() && m_packer->StoresBgrx(); }
+
+    void TakeBgrx(int y, const std::uint8_t* bgrx)
+    {
+        const int destination = m_scaler.TakePassedRow(y);
+        if (destination < 0)
+            return;
+        std::memcpy(BandRow(destination),
+                    bgrx + static_cast<std::size_t>(m_scaler.PassThroughColumn()) * 4,
+                    static_cast<std::size_t>(m_rect.width) * 4);
+        RowDone(destination);
+    }
 
   private:
     static constexpr int kBandRows = 64;
@@ -123,12 +118,9 @@ class MonitorPainter
                static_cast<std::size_t>(row) * m_band->bytes_per_line;
     }
 
-    void Put(int y, const std::uint8_t* pixels)
+    void Put(int y, const std::uint8_t* rgb)
     {
-        if (m_scaler.TakesBgrx())
-            std::memcpy(BandRow(y), pixels, static_cast<std::size_t>(m_rect.width) * 4);
-        else
-            m_packer->PackRow(pixels, m_rect.width, BandRow(y));
+        m_packer->PackRow(rgb, m_rect.width, BandRow(y));
         RowDone(y);
     }
 
@@ -138,16 +130,15 @@ class MonitorPainter
         const int rows = y + 1 - m_bandTop;
         if (rows < kBandRows && y + 1 < m_rect.height)
             return;
-        XPutImage(m_display, m_target, m_gc.Get(), m_band.get(), 0, 0, m_rect.x,
-                  m_rect.y + m_bandTop, static_cast<unsigned>(m_rect.width),
-                  static_cast<unsigned>(rows));
+        XPutImage(m_display, m_target, m_gc, m_band.get(), 0, 0, m_rect.x, m_rect.y + m_bandTop,
+                  static_cast<unsigned>(m_rect.width), static_cast<unsigned>(rows));
         m_bandTop = y + 1;
     }
 
     Display* m_display;
     Drawable m_target;
-    XGcGuard m_gc;
-    MonitorRect m_rect;
+    GC m_gc;
+    Rect m_rect;
     CoverRowScaler m_scaler;
     XImagePtr m_band;
     std::optional<PixelPacker> m_packer;
@@ -180,16 +171,14 @@ class MonitorFanOut : public RgbRowReceiver
         for (auto& painter : m_painters)
             painter->Scaler().Take(y, rgb);
     }
-    // All monitors share the screen's visual, so they all take 4-byte rows or none does.
+    // One monitor only: with several, the rows are shared and stay RGB.
     bool TakesBgrx() const override
     {
-        return std::all_of(m_painters.begin(), m_painters.end(),
-                           [](const auto& painter) { return painter->TakesBgrx(); });
+        return m_painters.size() == 1 && m_painters.front()->TakesBgrx();
     }
     void TakeBgrx(int y, const std::uint8_t* bgrx) override
     {
-        for (auto& painter : m_painters)
-            painter->Scaler().TakeBgrx(y, bgrx);
+        m_painters.front()->TakeBgrx(y, bgrx);
     }
 
   private:
@@ -293,13 +282,12 @@ class X11RootBackend : public WallpaperBackend
         if (visual->c_class != TrueColor)
             return Fail("root window visual is not TrueColor");
 
-        const std::vector<MonitorToPaint> monitors =
-            MonitorsToPaint(ListedMonitors(display, root, width, height));
+        const std::vector<Rect> monitors = MonitorRects(display, root, width, height);
         int coverWidth = 0, coverHeight = 0;
-        for (const MonitorToPaint& m : monitors)
+        for (const Rect& m : monitors)
         {
-            coverWidth = std::max(coverWidth, m.rect.width);
-            coverHeight = std::max(coverHeight, m.rect.height);
+            coverWidth = std::max(coverWidth, m.width);
+            coverHeight = std::max(coverHeight, m.height);
         }
         // Not freed on success: the advertised ID must stay valid after we exit, until the
         // next setter kills this connection's retained resources.
@@ -309,13 +297,10 @@ class X11RootBackend : public WallpaperBackend
         {
             XGcGuard gc(display, pixmap);
             // Areas no monitor shows stay black; a monitor as large as the screen leaves none.
-            const bool screenCovered =
-                std::any_of(monitors.begin(), monitors.end(),
-                            [&](const MonitorToPaint& m)
-                            {
-                                return m.cutOut.empty() && m.rect.x == 0 && m.rect.y == 0 &&
-                                       m.rect.width == width && m.rect.height == height;
-                            });
+            const bool screenCovered = std::any_of(
+                monitors.begin(), monitors.end(),
+                [&](const Rect& m)
+                { return m.x == 0 && m.y == 0 && m.width == width && m.height == height; });
             if (!screenCovered)
             {
                 XSetForeground(display, gc.Get(), BlackPixel(display, screen));
@@ -323,9 +308,9 @@ class X11RootBackend : public WallpaperBackend
                                static_cast<unsigned>(height));
             }
             std::vector<std::unique_ptr<MonitorPainter>> painters;
-            for (const MonitorToPaint& m : monitors)
+            for (const Rect& m : monitors)
             {
-                painters.push_back(std::make_unique<MonitorPainter>(display, pixmap, m));
+                painters.push_back(std::make_unique<MonitorPainter>(display, pixmap, gc.Get(), m));
                 const std::string error = painters.back()->Prepare(visual, depth);
                 if (!error.empty())
                     return Fail("draw " + absolutePath + ": " + error);
