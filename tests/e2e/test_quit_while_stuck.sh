@@ -56,7 +56,7 @@ wait_new_title "$frame" "$second" >/dev/null
 expect_setting Last LastFolder "$pictures"
 setting Last LastNumber | grep -qE '^[0-9]+$' || fail "no LastNumber stored under the foreign lock"
 term_and_expect_end "the settings file locked by another process"
-kill -KILL "$locker" 2>/dev/null || true
+stop_tree "$locker" # flock and the sleep it holds the lock for
 
 note "a stopped X server: -e and the window end on SIGTERM"
 start_xvfb || fail "the second X server did not start"
