@@ -2,15 +2,14 @@
 
 namespace
 {
-constexpr int kCallTimeoutMillis = 5000;
-
 // A call to the bus daemon itself; nullptr when it fails.
 GVariantPtr CallBusDaemon(GDBusConnection* bus, const char* method, GVariant* args,
                           const char* replyType)
 {
     return GVariantPtr(g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, args,
-        G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMillis, nullptr, nullptr));
+        G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, kServiceTimeoutMillis, nullptr,
+        nullptr));
 }
 } // namespace
 

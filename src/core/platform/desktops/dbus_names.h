@@ -4,6 +4,10 @@
 
 #include <string>
 
+/// How long a change waits for any desktop service's answer on the bus: every backend gives up
+/// after the same time, however many calls it makes.
+constexpr int kServiceTimeoutMillis = 5000;
+
 /// The session bus connection, or nullptr with `error` set.
 GObjectPtr<GDBusConnection> ConnectSessionBus(std::string& error);
 

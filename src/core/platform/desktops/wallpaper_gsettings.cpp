@@ -40,7 +40,6 @@ constexpr const char* kMemoryBackendType = "GMemorySettingsBackend";
 // flush is waited for only as long as any other desktop's service.
 constexpr const char* kDconfService = "ca.desrt.dconf";
 constexpr const char* kDconfWriter = "/ca/desrt/dconf/Writer/user";
-constexpr int kServiceTimeoutMillis = 5000;
 
 // Whether dconf-service answers within the time limit (starting it if it does not run yet).
 // Without a session bus `noBus` is set.

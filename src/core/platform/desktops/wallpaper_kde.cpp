@@ -14,7 +14,6 @@ namespace
 constexpr const char* kService = "org.kde.plasmashell";
 constexpr const char* kObject = "/PlasmaShell";
 constexpr const char* kInterface = "org.kde.PlasmaShell";
-constexpr int kCallTimeoutMillis = 5000;
 
 // evaluateScript answers with what the script printed: the script prints how many desktops
 // (one per screen and activity) took the picture after this marker.
@@ -79,12 +78,13 @@ class KdeBackend final : public WallpaperBackend
         GVariantPtr reply(g_dbus_connection_call_sync(
             m_bus.get(), kService, kObject, kInterface, "evaluateScript",
             g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(s)"),
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMillis, nullptr, &err.error));
+            G_DBUS_CALL_FLAGS_NO_AUTO_START, kServiceTimeoutMillis, nullptr, &err.error));
         // A time-out is no refusal: the script may still run once plasmashell answers again.
         if (!reply && g_error_matches(err.error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
             return Fail(std::string("evaluateScript: no answer within ") +
-                            std::to_string(kCallTimeoutMillis / 1000) + " s",
-                        FailureReason::PlasmaNoAnswer, {std::to_string(kCallTimeoutMillis / 1000)});
+                            std::to_string(kServiceTimeoutMillis / 1000) + " s",
+                        FailureReason::PlasmaNoAnswer,
+                        {std::to_string(kServiceTimeoutMillis / 1000)});
         if (!reply)
             return Fail(std::string("evaluateScript: ") + err.Message(),
                         FailureReason::WallpaperRefused, {"plasmashell", err.Message()});

@@ -23,7 +23,6 @@ constexpr const char* kBase = "/backdrop";
 constexpr const char* kImageSuffix = "/last-image";
 constexpr const char* kStyleSuffix = "/image-style";
 constexpr int kZoomed = 5;
-constexpr int kCallTimeoutMillis = 5000;
 
 // "/backdrop/.../workspace0/last-image" -> "/backdrop/.../workspace0/image-style"
 std::string StyleKeyFor(const std::string& imageKey)
@@ -98,7 +97,7 @@ class XfceBackend final : public WallpaperBackend
         GErrorGuard err;
         reply.reset(g_dbus_connection_call_sync(m_bus.get(), dest, path, iface, method, args,
                                                 G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
-                                                kCallTimeoutMillis, nullptr, &err.error));
+                                                kServiceTimeoutMillis, nullptr, &err.error));
         if (!reply)
         {
             error = std::string(method) + ": " + err.Message();
