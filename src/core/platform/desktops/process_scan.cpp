@@ -312,5 +312,10 @@ SessionFilter OwnSession()
 
 ProcessScan ScanUserProcesses()
 {
-    return ScanProcesses("/proc", getuid(), OwnSession(), QueryDesktopWindowOwners);
+    // Without a display of our own every desktop the user runs is on another display, and says
+    // nothing about which one a change is meant for.
+    const SessionFilter session = OwnSession();
+    if (session.variable.empty())
+        return {};
+    return ScanProcesses("/proc", getuid(), session, QueryDesktopWindowOwners);
 }

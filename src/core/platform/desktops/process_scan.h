@@ -60,5 +60,6 @@ ProcessScan ScanProcesses(const std::string& procRoot, uid_t uid, const SessionF
 /// set, else DISPLAY.
 SessionFilter OwnSession();
 
-/// ScanProcesses("/proc", getuid(), OwnSession()), with the desktop windows of DISPLAY.
+/// ScanProcesses("/proc", getuid(), OwnSession()), with the desktop windows of DISPLAY; nothing
+/// where the process has no session (neither WAYLAND_DISPLAY nor DISPLAY).
 ProcessScan ScanUserProcesses();
