@@ -32,12 +32,6 @@ void BackgroundSaves::Store(std::wstring key, std::wstring value)
     m_changed.notify_all();
 }
 
-void BackgroundSaves::WaitUntilSaved()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_waiting.empty() && !m_saving; });
-}
-
 void BackgroundSaves::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -48,11 +42,8 @@ void BackgroundSaves::Run()
             return; // ending, and nothing is left to save
         std::vector<SettingValue> values = std::move(m_waiting);
         m_waiting.clear();
-        m_saving = true;
         lock.unlock();
         m_save(values);
         lock.lock();
-        m_saving = false;
-        m_changed.notify_all();
     }
 }

@@ -33,9 +33,6 @@ class BackgroundSaves
     /// Hands a value over and returns at once.
     void Store(std::wstring key, std::wstring value);
 
-    /// Waits until every value handed over so far has been through a save.
-    void WaitUntilSaved();
-
   private:
     void Run();
 
@@ -43,7 +40,6 @@ class BackgroundSaves
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<SettingValue> m_waiting;
-    bool m_saving = false;
     bool m_ending = false;
     std::thread m_thread;
 };
