@@ -3,6 +3,7 @@
 #include "core/app/change_wallpaper.h"
 #include "core/app/command_line.h"
 #include "core/app/globals.h"
+#include "core/app/settings.h"
 #include "core/app/start_up.h"
 #include "core/engine/picture_choice.h"
 #include "gui/gui_start.h"
@@ -16,6 +17,8 @@ bool MyApp::OnInit()
 {
     if (!BeginGuiRun(*this))
         return true;
+    // Another instance stopped while it holds the settings lock would freeze the window.
+    SaveSettingsInBackground();
 
     wxInitAllImageHandlers();
     // No window here handles idle or update-UI events. Sent to all of them, they would make up

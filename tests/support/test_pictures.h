@@ -76,7 +76,8 @@ inline std::vector<std::uint8_t> Bmp24(int width, int height, const PixelFunctio
 inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction& pixel,
                                       J_COLOR_SPACE colorSpace = JCS_RGB, int quality = 95,
                                       const std::vector<jpeg_scan_info>& scans = {},
-                                      const std::vector<std::uint8_t>& app1 = {})
+                                      const std::vector<std::uint8_t>& app1 = {},
+                                      bool arithmetic = false)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -91,6 +92,7 @@ inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction
     cinfo.input_components = colorSpace == JCS_GRAYSCALE ? 1 : colorSpace == JCS_CMYK ? 4 : 3;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
     if (!scans.empty())
     {
         cinfo.scan_info = scans.data();
@@ -133,6 +135,23 @@ inline std::vector<std::uint8_t> Jpeg(int width, int height, const PixelFunction
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+/// libjpeg's own progressive scan script for a picture of `components` colour components (1 or
+/// 3): the one cjpeg -progressive and jpegtran -progressive write.
+inline std::vector<jpeg_scan_info> SimpleProgression(int components)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.input_components = components;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    std::vector<jpeg_scan_info> scans(cinfo.scan_info, cinfo.scan_info + cinfo.num_scans);
+    jpeg_destroy_compress(&cinfo);
+    return scans;
 }
 
 /// A progressive scan script that sends every DCT coefficient of every component in a scan of

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -250,65 +251,6 @@ Rgb Texture(int x, int y)
                static_cast<std::uint8_t>(x * y)};
 }
 
-// A legal progressive JPEG can hold hundreds of tiny scans, each a pass over the whole picture:
-// minutes of work from a file of a few hundred kilobytes. No encoder writes more than a few
-// dozen, so more than 100 are refused.
-TEST(HostilePicture, ProgressiveJpegsWithMoreScansThanAnyEncoderWritesAreRefused)
-{
-    struct Case
-    {
-        const char* name;
-        J_COLOR_SPACE colours;
-        int components;
-        bool ok;
-    };
-    const Case kCases[] = {{"64 scans (grey, one per coefficient)", JCS_GRAYSCALE, 1, true},
-                           {"190 scans (colour, one per coefficient)", JCS_RGB, 3, false}};
-    for (const Case& c : kCases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> jpeg = test_pictures::Jpeg(
-            48, 32, Texture, c.colours, 90, test_pictures::ScanPerCoefficient(c.components));
-        const test_pictures::Decoded result = test_pictures::Decode(jpeg, 24, 16);
-        EXPECT_EQ(c.ok, result.ok) << result.error;
-        if (!c.ok)
-        {
-            EXPECT_NE(std::string::npos, result.error.find("scans")) << result.error;
-        }
-    }
-}
-
-// Size in the frame header (SOF0 for baseline, SOF2 for progressive) of a JPEG made in memory.
-void SetFrameSize(std::vector<std::uint8_t>& file, std::uint8_t marker, int width, int height)
-{
-    for (std::size_t i = 2; i + 8 < file.size(); ++i)
-    {
-        if (file[i] == 0xFF && file[i + 1] == marker)
-        {
-            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
-            file[i + 6] = static_cast<std::uint8_t>(height);
-            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
-            file[i + 8] = static_cast<std::uint8_t>(width);
-            return;
-        }
-    }
-    FAIL() << "no frame marker";
-}
-
-// A progressive picture keeps every coefficient until its last scan: a 10000 x 10000 colour
-// picture needs 300 MB of them, whatever its file size. Beyond 256 MiB the decoder refuses at
-// once, before allocating them.
-TEST(HostilePicture, ProgressiveJpegsNeedingMoreDecoderMemoryThanTheLimitAreRefused)
-{
-    std::vector<std::uint8_t> jpeg =
-        test_pictures::Jpeg(64, 64, Texture, JCS_RGB, 90, test_pictures::ScanPerCoefficient(3));
-    jpeg.resize(jpeg.size() / 2); // the rest would be needed only if the decode got that far
-    SetFrameSize(jpeg, 0xC2, 10000, 10000);
-    const test_pictures::Decoded result = test_pictures::Decode(jpeg, 1920, 1080);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(std::string::npos, result.error.find("256 MiB")) << result.error;
-}
-
 // The resident size the process has had at most so far, in KiB.
 long PeakResidentKiB()
 {
@@ -329,6 +271,172 @@ rlim_t AddressSpace()
         if (line.rfind("VmSize:", 0) == 0)
             return static_cast<rlim_t>(std::stol(line.substr(7))) << 10;
     return 0;
+}
+
+// A legal progressive JPEG can hold hundreds of tiny scans, each a pass over the blocks of its
+// components, and arithmetic coding sends a pass over empty blocks in almost no bytes: minutes
+// of work from a file of a kilobyte. libjpeg's own script passes over each block 5 or 6 times;
+// more than 100 scans, or more than 16 passes per block, are refused.
+TEST(HostilePicture, ProgressiveJpegsWithMoreWorkThanAnyEncoderWritesAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        J_COLOR_SPACE colours;
+        std::vector<jpeg_scan_info> scans;
+        bool arithmetic;
+        const char* refusal; // nullptr: decoded
+    };
+    const Case kCases[] = {
+        {"libjpeg's script (colour)", JCS_RGB, test_pictures::SimpleProgression(3), false, nullptr},
+        {"libjpeg's script (grey), arithmetic", JCS_GRAYSCALE, test_pictures::SimpleProgression(1),
+         true, nullptr},
+        {"64 scans (grey, one per coefficient)", JCS_GRAYSCALE,
+         test_pictures::ScanPerCoefficient(1), false, "16 times"},
+        {"64 scans (grey, one per coefficient), arithmetic", JCS_GRAYSCALE,
+         test_pictures::ScanPerCoefficient(1), true, "16 times"},
+        {"190 scans (colour, one per coefficient)", JCS_RGB, test_pictures::ScanPerCoefficient(3),
+         false, "scans"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> jpeg =
+            test_pictures::Jpeg(48, 32, Texture, c.colours, 90, c.scans, {}, c.arithmetic);
+        const test_pictures::Decoded result = test_pictures::Decode(jpeg, 24, 16);
+        EXPECT_EQ(c.refusal == nullptr, result.ok) << result.error;
+        if (c.refusal)
+        {
+            EXPECT_NE(std::string::npos, result.error.find(c.refusal)) << result.error;
+        }
+    }
+}
+
+// Size in the frame header (SOF0 for baseline, SOF2 for progressive) of a JPEG made in memory,
+// and, when `fullChroma`, every component at full resolution (4:4:4).
+void SetFrame(std::vector<std::uint8_t>& file, std::uint8_t marker, int width, int height,
+              bool fullChroma = false)
+{
+    for (std::size_t i = 2; i + 9 < file.size(); ++i)
+    {
+        if (file[i] == 0xFF && file[i + 1] == marker)
+        {
+            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            file[i + 6] = static_cast<std::uint8_t>(height);
+            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            file[i + 8] = static_cast<std::uint8_t>(width);
+            for (int c = 0; fullChroma && c < file[i + 9]; ++c)
+                file[i + 11 + 3 * c] = 0x11;
+            return;
+        }
+    }
+    FAIL() << "no frame marker";
+}
+
+// A segment of the largest size with marker 0xFF `marker`, holding `content` at its start.
+std::vector<std::uint8_t> Segment(std::uint8_t marker,
+                                  const std::vector<std::uint8_t>& content = {})
+{
+    std::vector<std::uint8_t> segment = {0xFF, marker, 0xFF, 0xFF};
+    segment.resize(2 + 0xFFFF, 'x');
+    std::copy(content.begin(), content.end(), segment.begin() + 4);
+    return segment;
+}
+
+// `count` segments of the largest size with marker 0xFF `marker` put right after SOI.
+void InsertSegments(std::vector<std::uint8_t>& file, std::uint8_t marker, int count)
+{
+    const std::vector<std::uint8_t> segment = Segment(marker);
+    std::vector<std::uint8_t> inserted;
+    inserted.reserve(segment.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        inserted.insert(inserted.end(), segment.begin(), segment.end());
+    file.insert(file.begin() + 2, inserted.begin(), inserted.end());
+}
+
+// A progressive picture keeps every coefficient until its last scan: 2 bytes per sample, 288 MB
+// for a 48-megapixel photo with full colour resolution, 600 MB at 100 megapixels. That much is
+// granted to a file of a real photo's size; a forged header on a small file gets 256 MiB at most,
+// and nothing gets more than the largest picture decoded at all needs. A refusal comes before
+// anything is allocated; a picture that is granted its memory fails here only at its data, which
+// ends early.
+TEST(HostilePicture, ProgressiveJpegsGetTheDecoderMemoryOfARealPhotoOfTheirSize)
+{
+    struct Case
+    {
+        const char* name;
+        J_COLOR_SPACE colours;
+        int width, height;
+        int paddingSegments; // 64 KiB each
+        bool memoryRefused;
+    };
+    const Case kCases[] = {
+        {"48 MP, 4:4:4, a 5 MB file", JCS_RGB, 8000, 6000, 80, false},
+        {"48 MP, 4:4:4, a 2 KB file", JCS_RGB, 8000, 6000, 0, true},
+        {"38 MP, 4:4:4, a 2 KB file, within 256 MiB", JCS_RGB, 7000, 5500, 0, false},
+        {"100 MP, 4:4:4, a 10 MB file", JCS_RGB, 10000, 10000, 160, false},
+        {"100 MP, CMYK 4:4:4, a 20 MB file: beyond any photo", JCS_CMYK, 10000, 10000, 320, true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const int components = c.colours == JCS_CMYK ? 4 : 3;
+        std::vector<std::uint8_t> jpeg = test_pictures::Jpeg(
+            64, 64, Texture, c.colours, 90, test_pictures::ScanPerCoefficient(components));
+        jpeg.resize(jpeg.size() / 2); // the rest would be needed only if the decode got that far
+        SetFrame(jpeg, 0xC2, c.width, c.height, true);
+        InsertSegments(jpeg, 0xFE, c.paddingSegments); // comments
+        const test_pictures::Decoded result = test_pictures::Decode(jpeg, 1920, 1080);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(c.memoryRefused, result.error.find("MiB") != std::string::npos) << result.error;
+    }
+}
+
+// XMP and other data share the Exif segment's marker, APP1: a file of thousands of 64 KiB
+// segments must not cost their size in memory. Only the first Exif segment is kept, for the
+// orientation; the others are stepped over.
+TEST(HostilePicture, OnlyTheFirstExifSegmentIsKeptInMemory)
+{
+    constexpr int kSegments = 400; // 26 MB
+    const std::vector<std::uint8_t> jpeg = test_pictures::Jpeg(48, 32, Texture);
+    const std::vector<std::uint8_t> xmp = {'h', 't', 't', 'p', ':', '/', '/', 'n', 's', 0};
+    const std::vector<std::uint8_t> kFirst[] = {
+        Segment(0xE1, xmp),
+        Segment(0xE1, test_pictures::ExifOrientationSegment(6)), // the first Exif segment
+        Segment(0xE1, test_pictures::ExifOrientationSegment(3)),
+    };
+    const std::vector<std::uint8_t> other = Segment(0xE1);
+    // Written a segment at a time: this process never holds the file in memory, whose freed
+    // room the decode in the child could use without asking for more.
+    UniqueFd file(memfd_create("zelk-test-picture", MFD_CLOEXEC));
+    ASSERT_TRUE(file.IsOpen());
+    const auto put = [&](const std::uint8_t* data, std::size_t size)
+    { ASSERT_EQ(static_cast<ssize_t>(size), write(file.Get(), data, size)); };
+    put(jpeg.data(), 2);
+    for (const std::vector<std::uint8_t>& segment : kFirst)
+        put(segment.data(), segment.size());
+    for (int i = 0; i < kSegments; ++i)
+        put(other.data(), other.size());
+    put(jpeg.data() + 2, jpeg.size() - 2);
+
+    // Keeping the segments would need more memory than the child may take.
+    const rlim_t limit = AddressSpace() + (rlim_t{16} << 20);
+    const int outcome = InChild(
+        [&]
+        {
+            if (kAddressLimitWorks)
+            {
+                const rlimit bound{limit, limit};
+                if (setrlimit(RLIMIT_AS, &bound) != 0)
+                    return 90;
+            }
+            RgbImage image;
+            test_pictures::RgbImageCollector collector(image);
+            if (!StreamPicture(file.Get(), 0, 0, collector).ok)
+                return 91;
+            return image.width == 32 && image.height == 48 ? 0 : 92; // turned a quarter
+        });
+    EXPECT_EQ(0, outcome) << "90: no limit, 91: not decoded, 92: not turned by the first Exif";
 }
 
 // Counts the rows it is given, wanting one in eight.

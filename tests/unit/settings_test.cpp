@@ -5,6 +5,8 @@
 #include "core/app/start_up.h"
 #include "support/temp_dir.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -125,6 +127,7 @@ class SettingsTest : public ::testing::Test
     }
     void TearDown() override
     {
+        FinishBackgroundSaves();
         Settings = nullptr;
         SetFileUpdateStepHook({});
         TakeKeptMessageBoxes();
@@ -536,6 +539,57 @@ TEST_F(SettingsTest, ALockSomeoneElseHoldsOnTheFileHoldsNoSaveUp)
         Open();
         EXPECT_EQ(2, LastNumber);
     }
+}
+
+// While the window runs, a save that has to wait for its turn (another instance, stopped while it
+// holds the lock) must not hold up the window's thread: the values go to a thread of their own,
+// are saved in their order once the lock is free, and none is lost. A failed one still gets its
+// warning box.
+TEST_F(SettingsTest, SavesInTheBackgroundNeverWaitOnTheCallersThreadAndLoseNothing)
+{
+    const std::string file = m_dir.File("local.ini", "[Last]\nLastNumber=1\n");
+    Open();
+    // Another open file of the lock file: its flock excludes ours as another process's does.
+    const int held = open((m_dir / ".local.ini.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_LE(0, held);
+    ASSERT_EQ(0, flock(held, LOCK_EX | LOCK_NB));
+    std::atomic<bool> waiting{false};
+    SetFileUpdateStepHook(
+        [&](FileUpdateStep step)
+        {
+            if (step == FileUpdateStep::LockBusy)
+                waiting = true;
+        });
+    SaveSettingsInBackground();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WriteSetting("Last/LastNumber", 2));
+    EXPECT_TRUE(WriteSetting("Config/IncludeSubDirs", true));
+    EXPECT_TRUE(WriteSetting("Last/LastNumber", 3));
+    SaveLastFolder("/bilder");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    for (int i = 0; i < 500 && !waiting; ++i)
+        usleep(10000);
+    EXPECT_TRUE(waiting) << "the save did not wait for the lock";
+    EXPECT_EQ("[Last]\nLastNumber=1\n", ReadFile(file));
+    close(held);
+    FinishBackgroundSaves();
+    SetFileUpdateStepHook({});
+    EXPECT_FALSE(HasKeptMessageBoxes());
+    Open();
+    EXPECT_EQ(3, LastNumber);
+    EXPECT_TRUE(IncludeSubDirs);
+    EXPECT_EQ("/bilder", LastFolder);
+
+    // A file that cannot be replaced: the save fails, and the box comes at the latest when the
+    // saves are finished.
+    ASSERT_EQ(0, unlink(file.c_str()));
+    ASSERT_EQ(0, mkdir(file.c_str(), 0700));
+    SaveSettingsInBackground();
+    EXPECT_TRUE(WriteSetting("Last/LastNumber", 4));
+    FinishBackgroundSaves();
+    const std::vector<MessageBoxRequest> boxes = TakeKeptMessageBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Speichern fehlgeschlagen!", boxes[0].text);
 }
 
 // A save killed half-way leaves its temporary file; the next save removes every one of them

@@ -1,16 +1,20 @@
 #include "core/app/settings.h"
 
+#include "core/app/background_saves.h"
 #include "core/app/globals.h"
 #include "core/app/locked_file_update.h"
 #include "core/app/message_box.h"
 #include "core/app/program_view.h"
 #include "core/app/standard_error.h"
 
+#include <atomic>
 #include <optional>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+#include <wx/app.h>
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -134,9 +138,8 @@ bool KeepsEveryOtherLine(const wxString& before, const wxString& after, const wx
 /// stays as it was, also one that does not parse. Nothing when `current` cannot be read whole
 /// (it cannot be decoded, holds a NUL character, which also makes a UTF-16 file without its
 /// mark, or the parser stopped before its end): replacing it would lose what it holds.
-template <typename T>
 std::optional<std::string> WithValue(const std::string& current, const wxString& key,
-                                     const T& value)
+                                     const wxString& value)
 {
     const std::optional<wxString> text = DecodeSettingsText(current);
     if (!text || text->find(wxUniChar(0)) != wxString::npos)
@@ -154,6 +157,59 @@ std::optional<std::string> WithValue(const std::string& current, const wxString&
     return bytes;
 }
 
+/// Stores the values, in their order, in one update of the file at `path`. Safe on any thread:
+/// it touches nothing but the file and its own objects.
+bool SaveValues(const std::string& path, const std::vector<SettingValue>& values)
+{
+    const FileUpdateResult saved =
+        UpdateFileLocked(path,
+                         [&](const std::string& current)
+                         {
+                             std::optional<std::string> content = current;
+                             for (const SettingValue& value : values)
+                             {
+                                 content = WithValue(*content, value.first, value.second);
+                                 if (!content)
+                                     break;
+                             }
+                             return content;
+                         });
+    if (!saved.ok)
+    {
+        std::string keys;
+        for (const SettingValue& value : values)
+            keys += (keys.empty() ? "" : ", ") + std::string(wxString(value.first).utf8_str());
+        PrintToStandardError(keys + " not saved: " + saved.detail);
+    }
+    return saved.ok;
+}
+
+// While the window runs, its saves go to a thread of their own (SaveSettingsInBackground).
+// A raw pointer: a process that ends without EndRun must not join the thread on its way out.
+BackgroundSaves* background = nullptr;
+// Failed background saves whose warning box the window's thread has yet to show.
+std::atomic<int> boxesOwed{0};
+
+void ShowOwedBoxes()
+{
+    for (int owed = boxesOwed.exchange(0); owed > 0; --owed)
+        ShowSaveFailed();
+}
+
+/// The text a value has in the settings file, as the toolkit's Write makes it for the type.
+wxString StoredText(const wxString& value)
+{
+    return value;
+}
+wxString StoredText(long value)
+{
+    return wxString::Format(wxT("%ld"), value);
+}
+wxString StoredText(bool value)
+{
+    return value ? wxT("1") : wxT("0");
+}
+
 template <typename T> bool Store(const wxString& key, const T& value)
 {
     const auto* settings = dynamic_cast<const SettingsConfig*>(Settings);
@@ -162,12 +218,14 @@ template <typename T> bool Store(const wxString& key, const T& value)
         ShowSaveFailed();
         return false;
     }
-    const FileUpdateResult saved =
-        UpdateFileLocked(settings->LocalFile().fn_str().data(), [&](const std::string& current)
-                         { return WithValue(current, key, value); });
-    if (!saved.ok)
+    if (background)
     {
-        PrintToStandardError(std::string(key.utf8_str()) + " not saved: " + saved.detail);
+        background->Store(key.ToStdWstring(), StoredText(value).ToStdWstring());
+        return true;
+    }
+    if (!SaveValues(settings->LocalFile().fn_str().data(),
+                    {{key.ToStdWstring(), StoredText(value).ToStdWstring()}}))
+    {
         ShowSaveFailed();
         return false;
     }
@@ -226,4 +284,31 @@ void SaveLastFolder(const wxString& folder)
     if (ProgramView* view = RegisteredProgramView())
         view->ShowFolder(LastFolder);
     WriteSetting(wxT("Last/LastFolder"), LastFolder);
+}
+
+void SaveSettingsInBackground()
+{
+    const auto* settings = dynamic_cast<const SettingsConfig*>(Settings);
+    if (background || !settings)
+        return;
+    const std::string path = settings->LocalFile().fn_str().data();
+    background = new BackgroundSaves(
+        [path](const std::vector<SettingValue>& values)
+        {
+            if (SaveValues(path, values))
+                return;
+            // The box is shown by the window's thread, from its event loop, or at the latest
+            // when the saves are finished.
+            if (boxesOwed.fetch_add(1) == 0)
+            {
+                if (wxAppConsole* app = wxAppConsole::GetInstance())
+                    app->CallAfter([] { ShowOwedBoxes(); });
+            }
+        });
+}
+
+void FinishBackgroundSaves()
+{
+    delete std::exchange(background, nullptr);
+    ShowOwedBoxes();
 }

@@ -37,7 +37,7 @@ void ReadSettings();
 /// session ends abruptly. Only this key changes: the file is read afresh under a lock and
 /// replaced atomically (see UpdateFileLocked), so values another instance stored are kept. On
 /// failure the user sees the warning box; the caller's global keeps its new value either way.
-/// Returns whether it was stored.
+/// Returns whether it was stored; with saves in the background, whether it was handed over.
 bool WriteSetting(const wxString& key, const wxString& value);
 bool WriteSetting(const wxString& key, long value);
 bool WriteSetting(const wxString& key, bool value);
@@ -52,3 +52,13 @@ bool WriteSetting(const wxString& key, const char* value) = delete;
 /// Makes `folder` the picture folder (LastFolder), shows it in the registered view (the window's
 /// folder label) and stores it as "Last/LastFolder".
 void SaveLastFolder(const wxString& folder);
+
+/// From here on, WriteSetting hands its values to a thread of its own and returns at once, so
+/// that a save waiting for the file's lock never holds up the caller (the window's event loop).
+/// The values are saved in their order; a failed save's warning box comes through the running
+/// application's event loop.
+void SaveSettingsInBackground();
+
+/// Waits until every value handed over is saved (or failed, with its box), then saves on the
+/// caller's thread again. Called before the settings object goes.
+void FinishBackgroundSaves();

@@ -48,6 +48,7 @@ void EndRun()
 {
     // Writes nothing: every value went to the file when it was stored, and what the object
     // still holds from the start may be older than what another instance stored since.
+    FinishBackgroundSaves();
     delete Settings;
     Settings = nullptr;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -21,11 +22,37 @@ namespace
 // progressive script has 10 (6 for grey) and optimising encoders a few dozen, but a forged file
 // may hold hundreds of tiny scans that together cost minutes: refuse more than any encoder writes.
 constexpr int kMaxScans = 100;
+// The same bound as work: each scan passes over every block of the components it carries,
+// whatever it holds, and an arithmetic-coded scan of empty blocks takes almost no bytes, so a
+// file of a kilobyte can make the decoder pass over a 100-megapixel picture's blocks a hundred
+// times (seconds of work). libjpeg's script passes over each block 5 or 6 times on average,
+// optimising encoders' scripts about as often; a script of one scan per coefficient and
+// component, which only hand-made files have, 64 times. More than this is refused.
+constexpr long long kMaxVisitsPerBlock = 16;
 // A progressive (or other multi-scan) picture keeps every coefficient of the picture until its
-// last scan: 2 bytes per sample, whatever scale it is decoded at. This allows any such picture of
-// up to 44 megapixels with full colour resolution, 89 with the usual halved chroma; a picture
-// sent in a single scan (every camera's) needs only a few rows, at any size.
-constexpr long kMemoryLimit = 256L << 20;
+// last scan: 2 bytes per sample, whatever scale it is decoded at; a picture sent in a single
+// scan (every camera's) needs only a few rows, at any size. The largest picture decoded at all,
+// with full colour resolution, needs 600 MB of them, plus a few rows and tables.
+constexpr long long kMaxCoefficientBytes = static_cast<long long>(kMaxPicturePixels) * 3 * 2;
+constexpr long kMemoryCeiling = static_cast<long>(kMaxCoefficientBytes + (64LL << 20));
+// That much memory is granted to a file only as far as its size makes it believable: a real
+// photo of that many pixels takes megabytes (a 48-megapixel one with full colour resolution
+// 33 MB, for 288 MB of coefficients), while a forged header on a file of a few kilobytes claims
+// the same. Up to this floor every file gets it (44 megapixels with full colour resolution, 89
+// with the usual halved chroma); beyond it, a file gets at most this many bytes of decoder
+// memory per byte of its own.
+constexpr long kMemoryFloor = 256L << 20;
+constexpr long long kMemoryPerFileByte = 64;
+// The largest Exif segment: all of one APP1 marker.
+constexpr std::size_t kMaxSegment = 65533;
+
+/// The decoder memory a file of `fileSize` bytes may cost.
+long MemoryLimitFor(long long fileSize)
+{
+    if (fileSize <= 0 || fileSize >= kMemoryCeiling / kMemoryPerFileByte)
+        return fileSize <= 0 ? kMemoryFloor : kMemoryCeiling;
+    return std::max(kMemoryFloor, static_cast<long>(fileSize * kMemoryPerFileByte));
+}
 
 // libjpeg reports errors through a callback that must not return: jump back to the caller
 // instead of the library default, which calls exit().
@@ -45,10 +72,16 @@ struct ErrorManager
 
 [[noreturn]] void OnError(j_common_ptr cinfo)
 {
+    auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
     // Without backing store (files for what does not fit), the memory limit shows up as this.
     if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
-        FailWith(cinfo, "decoding would need more than 256 MiB");
-    auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+    {
+        std::snprintf(mgr->message, sizeof mgr->message,
+                      "decoding would need more than %ld MiB, more than a file of this size may "
+                      "cost",
+                      cinfo->mem->max_memory_to_use >> 20);
+        std::longjmp(mgr->jump, 1);
+    }
     mgr->base.format_message(cinfo, mgr->message);
     std::longjmp(mgr->jump, 1);
 }
@@ -67,13 +100,39 @@ struct ProgressWatch
 {
     jpeg_progress_mgr base{};
     const DecodeStop* stop = nullptr;
+    int countedScan = 0;         // the last scan whose blocks are in `visits`
+    long long visits = 0;        // blocks the scans so far pass over
+    long long pictureBlocks = 0; // blocks of all components together
+
+    static long long BlocksOf(const jpeg_component_info& component)
+    {
+        return static_cast<long long>(component.width_in_blocks) * component.height_in_blocks;
+    }
+
+    // Adds the blocks of each new scan, as soon as its header is read.
+    void CountScan(const jpeg_decompress_struct& cinfo)
+    {
+        if (cinfo.input_scan_number <= countedScan || cinfo.comps_in_scan <= 0)
+            return;
+        countedScan = cinfo.input_scan_number;
+        if (pictureBlocks == 0)
+        {
+            for (int c = 0; c < cinfo.num_components; ++c)
+                pictureBlocks += BlocksOf(cinfo.comp_info[c]);
+        }
+        for (int c = 0; c < cinfo.comps_in_scan; ++c)
+            visits += BlocksOf(*cinfo.cur_comp_info[c]);
+    }
 
     static void OnProgress(j_common_ptr cinfo)
     {
         const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
         if (decompress->input_scan_number > kMaxScans)
             FailWith(cinfo, "more than 100 scans; no encoder writes that many");
-        const auto* self = reinterpret_cast<const ProgressWatch*>(cinfo->progress);
+        auto* self = reinterpret_cast<ProgressWatch*>(cinfo->progress);
+        self->CountScan(*decompress);
+        if (self->visits > kMaxVisitsPerBlock * self->pictureBlocks)
+            FailWith(cinfo, "its scans pass over each block more than 16 times; no encoder's do");
         if (self->stop && *self->stop && (*self->stop)())
             FailWith(cinfo, kDecodeStopped);
     }
@@ -95,7 +154,7 @@ struct Decompressor
         errors.base.emit_message = OnMessage;
         errors.message[0] = '\0';
         jpeg_create_decompress(&cinfo);
-        cinfo.mem->max_memory_to_use = kMemoryLimit;
+        cinfo.mem->max_memory_to_use = kMemoryFloor;
         progress.base.progress_monitor = ProgressWatch::OnProgress;
         progress.stop = stop;
         cinfo.progress = &progress.base;
@@ -157,22 +216,84 @@ struct FileSource
         return TRUE;
     }
 
+    // Segments the decoder does not use (thousands of them, in a forged file) are stepped over
+    // without reading them; past the end, the next read finds the end of the file.
     static void Skip(j_decompress_ptr cinfo, long count)
     {
-        jpeg_source_mgr& src = *cinfo->src;
-        while (count > static_cast<long>(src.bytes_in_buffer))
-        {
-            count -= static_cast<long>(src.bytes_in_buffer);
-            Fill(cinfo);
-        }
-        if (count > 0)
+        if (count <= 0)
+            return;
+        FileSource& self = Of(cinfo);
+        jpeg_source_mgr& src = self.base;
+        if (count <= static_cast<long>(src.bytes_in_buffer))
         {
             src.next_input_byte += count;
             src.bytes_in_buffer -= static_cast<std::size_t>(count);
+            return;
         }
+        self.offset += static_cast<off_t>(count) - static_cast<off_t>(src.bytes_in_buffer);
+        src.bytes_in_buffer = 0;
+        Fill(cinfo);
     }
 };
 static_assert(offsetof(FileSource, base) == 0, "libjpeg sees the source manager at the start");
+
+// The content of the first Exif segment, the one the orientation comes from. libjpeg's own
+// marker saving would keep every APP1 segment (XMP and others share the marker), 64 KiB each,
+// outside its memory limit: a file of thousands of them would cost as much memory as its size.
+struct ExifSegment
+{
+    bool found = false;
+    std::vector<std::uint8_t> data;
+};
+
+// Copies `count` bytes of the current segment to `to` (nullptr: drops them). The source here
+// never suspends: it reads, or fails the decode.
+void ReadSegmentBytes(j_decompress_ptr cinfo, std::uint8_t* to, std::size_t count)
+{
+    jpeg_source_mgr& src = *cinfo->src;
+    while (count > 0)
+    {
+        if (src.bytes_in_buffer == 0)
+            (*src.fill_input_buffer)(cinfo);
+        const std::size_t n = std::min(count, src.bytes_in_buffer);
+        if (to)
+        {
+            std::memcpy(to, src.next_input_byte, n);
+            to += n;
+        }
+        src.next_input_byte += n;
+        src.bytes_in_buffer -= n;
+        count -= n;
+    }
+}
+
+// libjpeg's handler for each APP1 segment: keeps the first Exif one, steps over the rest.
+boolean KeepFirstExif(j_decompress_ptr cinfo)
+{
+    std::uint8_t lengthBytes[2];
+    ReadSegmentBytes(cinfo, lengthBytes, 2);
+    const int length = (lengthBytes[0] << 8 | lengthBytes[1]) - 2; // after the length itself
+    if (length <= 0)
+        return TRUE; // a bogus length, as libjpeg takes it: an empty segment
+    auto& exif = *static_cast<ExifSegment*>(cinfo->client_data);
+    std::size_t left = static_cast<std::size_t>(length);
+    if (!exif.found && left >= 6)
+    {
+        std::uint8_t signature[6];
+        ReadSegmentBytes(cinfo, signature, 6);
+        left -= 6;
+        if (std::memcmp(signature, "Exif\0\0", 6) == 0)
+        {
+            exif.found = true;
+            exif.data.assign(signature, signature + 6);
+            exif.data.resize(6 + std::min(left, kMaxSegment - 6));
+            ReadSegmentBytes(cinfo, exif.data.data() + 6, exif.data.size() - 6);
+            left -= exif.data.size() - 6;
+        }
+    }
+    (*cinfo->src->skip_input_data)(cinfo, static_cast<long>(left));
+    return TRUE;
+}
 
 // Adobe's CMYK JPEGs store inverted values (255 = no ink); others store plain ink amounts.
 void CmykRowToRgb(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* rgb)
@@ -191,30 +312,21 @@ void CmykRowToRgb(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* r
 // Decodes into `receiver`; returns false with errors.message set on failure. Rows the
 // receiver does not want are skipped, which still reads their data: a damaged file fails
 // wherever the damage is.
-// The orientation of the first Exif segment among the saved APP1 markers.
-int ExifOrientationOf(const jpeg_decompress_struct& cinfo)
-{
-    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
-        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
-            std::memcmp(m->data, "Exif\0\0", 6) == 0)
-            return ExifOrientation(m->data, m->data_length);
-    return kOrientationAsStored;
-}
-
-bool RunDecode(Decompressor& d, FileSource& source, int coverWidth, int coverHeight,
-               RgbRowReceiver& stored, UprightRows& upright, std::vector<JSAMPLE>& row,
-               std::vector<std::uint8_t>& rgbRow)
+bool RunDecode(Decompressor& d, FileSource& source, ExifSegment& exif, int coverWidth,
+               int coverHeight, RgbRowReceiver& stored, UprightRows& upright,
+               std::vector<JSAMPLE>& row, std::vector<std::uint8_t>& rgbRow)
 {
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (setjmp(d.errors.jump))
         return false;
     cinfo.src = &source.base;
-    // Exif (and XMP, which shares the marker) is small next to the pixels.
-    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    cinfo.client_data = &exif;
+    jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, KeepFirstExif);
     jpeg_read_header(&cinfo, TRUE);
     // A photo turned by its Exif orientation is covered and cropped as it is shown, upright:
     // its sides swap for the scale, and its rows go through UprightRows.
-    const int orientation = ExifOrientationOf(cinfo);
+    const int orientation =
+        exif.found ? ExifOrientation(exif.data.data(), exif.data.size()) : kOrientationAsStored;
     const bool swapSides = OrientationSwapsSides(orientation);
     const int storedCoverWidth = swapSides ? coverHeight : coverWidth;
     const int storedCoverHeight = swapSides ? coverWidth : coverHeight;
@@ -321,10 +433,13 @@ DecodeResult StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver&
 {
     FileSource source(fd, 64 * 1024);
     Decompressor d(&stop);
+    struct stat file;
+    d.cinfo.mem->max_memory_to_use = MemoryLimitFor(fstat(fd, &file) == 0 ? file.st_size : 0);
+    ExifSegment exif;
     UprightRows upright(receiver);
     std::vector<JSAMPLE> row;
     std::vector<std::uint8_t> rgbRow;
-    if (!RunDecode(d, source, coverWidth, coverHeight, receiver, upright, row, rgbRow))
+    if (!RunDecode(d, source, exif, coverWidth, coverHeight, receiver, upright, row, rgbRow))
         return DecodeResult::Failure(std::string("JPEG: ") + d.errors.message);
     return DecodeResult::Success();
 }

@@ -26,7 +26,9 @@ JpegHeader ReadJpegHeader(int fd);
 /// means as stored. Grey and CMYK pictures come out as RGB.
 /// Corrupt or truncated data fails: libjpeg's warnings count as errors, so a damaged file never
 /// shows up as a half-grey picture. A picture whose decode would cost far more than any real
-/// photo's is refused: more than 100 scans, or more than 256 MiB of decoder memory. `stop` is
+/// photo's is refused: more than 100 scans, scans that pass over each block more than 16 times,
+/// or more decoder memory than a picture of 100 megapixels needs (and beyond 256 MiB, more than
+/// 64 bytes per byte of the file). Of the APP1 segments only the first Exif one is kept. `stop` is
 /// asked between rows and scans; when it says so the decode ends with kDecodeStopped.
 /// Fails with why decoding failed.
 DecodeResult StreamJpeg(int fd, int coverWidth, int coverHeight, RgbRowReceiver& receiver,
