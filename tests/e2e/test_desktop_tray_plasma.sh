@@ -74,6 +74,7 @@ note "a click on the icon shows the window, a second one hides it"
 read -r x y w h <<<"$box"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 frame=$(wait_window Zelk)
+sleep "$PAST_DOUBLE_CLICK" # a second click of its own, not the second of a double click
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 wait_gone "$frame" || fail "the second click on the icon did not hide the window"
 

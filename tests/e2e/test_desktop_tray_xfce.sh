@@ -97,6 +97,7 @@ sizes=$(item_property "$item" IconPixmap | grep -oE '\(([0-9]+), \1, ' | grep -o
 note "a click on the icon hides the window, a second one shows it again"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_gone "$frame" || fail "the click on the icon did not hide the window"
+sleep "$PAST_DOUBLE_CLICK" # a second click of its own, not the second of a double click
 xdotool mousemove "$icon_x" "$icon_y" click 1
 frame=$(wait_window Zelk)
 
