@@ -7,7 +7,6 @@
 #include "gui/status_notifier_format.h"
 #include "gui/tray_request_gate.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -117,54 +116,12 @@ GVariant* NoPixmaps()
     return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
 }
 
-// How the item names its logo. Hosts read every property again with each new tooltip (once a
-// second while the change timer runs), so the logo goes by name: the installed program's
-// icon in the icon theme, else the logo's pictures in a theme folder of the user's cache.
-// Only where neither exists are the pictures themselves sent, each time.
-struct LogoSource
-{
-    std::string iconName;      // "" where the pictures are sent
-    std::string iconThemePath; // "" for the system's icon theme
-};
-
-// Writes a picture of the logo to `file`, replacing it whole, so that a host never reads half
-// a picture.
-bool WriteLogo(int size, const std::string& file)
-{
-    const std::string part = file + ".part";
-    wxLogNull quiet; // a failure is answered by sending the pictures instead
-    if (ProgramBitmap(size).ConvertToImage().SaveFile(wxString::FromUTF8(part),
-                                                      wxBITMAP_TYPE_PNG) &&
-        std::rename(part.c_str(), file.c_str()) == 0)
-        return true;
-    std::remove(part.c_str());
-    return false;
-}
-
-// The logo as a theme folder: DIR/hicolor/NxN/apps/zelk.png for the offered sizes (KDE's and
-// XFCE's hosts look there), and the largest as DIR/zelk.png (GTK's icon themes, waybar's,
-// find an icon outside a theme only there). False on any failure.
-bool WriteLogoTheme(const std::string& dir)
-{
-    for (int size : kOfferedLogoSizes)
-    {
-        const std::string apps =
-            dir + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
-        if (g_mkdir_with_parents(apps.c_str(), 0700) != 0 || !WriteLogo(size, apps + "/zelk.png"))
-            return false;
-    }
-    return WriteLogo(std::end(kOfferedLogoSizes)[-1], dir + "/zelk.png");
-}
-
-LogoSource FindLogoSource()
+// The installed program puts its logo into the icon theme; a host then draws it from there at
+// the size it needs. Run from the build tree, the pictures alone must do.
+const char* LogoIconName()
 {
     GtkIconTheme* theme = gtk_icon_theme_get_default();
-    if (theme && gtk_icon_theme_has_icon(theme, "zelk"))
-        return {"zelk", ""};
-    const std::string dir = std::string(g_get_user_cache_dir()) + "/zelk/icons";
-    if (WriteLogoTheme(dir))
-        return {"zelk", dir};
-    return {};
+    return theme && gtk_icon_theme_has_icon(theme, "zelk") ? "zelk" : "";
 }
 } // namespace
 
@@ -174,8 +131,8 @@ class StatusNotifierItem::Connection
     Connection(wxTaskBarIcon& tray, int activateCommand, std::function<wxMenu*()> buildMenu,
                std::function<void()> stateChanged, GDBusConnection* bus)
         : m_tray(tray), m_activateCommand(activateCommand), m_buildMenu(std::move(buildMenu)),
-          m_stateChanged(std::move(stateChanged)), m_bus(bus), m_logo(FindLogoSource()),
-          m_pixmaps(m_logo.iconName.empty() ? LogoPixmaps() : g_variant_ref_sink(NoPixmaps()))
+          m_stateChanged(std::move(stateChanged)), m_bus(bus), m_pixmaps(LogoPixmaps()),
+          m_iconName(LogoIconName())
     {
     }
 
@@ -310,9 +267,7 @@ class StatusNotifierItem::Connection
         if (property == "WindowId")
             return g_variant_new_int32(0);
         if (property == "IconName")
-            return g_variant_new_string(m_logo.iconName.c_str());
-        if (property == "IconThemePath")
-            return g_variant_new_string(m_logo.iconThemePath.c_str());
+            return g_variant_new_string(m_iconName);
         if (property == "IconPixmap")
             return g_variant_ref(m_pixmaps.get());
         if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap")
@@ -324,7 +279,7 @@ class StatusNotifierItem::Connection
             return g_variant_new_boolean(FALSE); // a left click activates, the menu is separate
         if (property == "Menu")
             return g_variant_new_object_path(kMenuPath);
-        // OverlayIconName, AttentionIconName, AttentionMovieName
+        // IconThemePath, OverlayIconName, AttentionIconName, AttentionMovieName
         return g_variant_new_string("");
     }
 
@@ -793,8 +748,8 @@ class StatusNotifierItem::Connection
     std::shared_ptr<TrayRequestGate> m_gate = std::make_shared<TrayRequestGate>();
     ActivationGesture m_activations;
     GObjectPtr<GDBusConnection> m_bus;
-    LogoSource m_logo;
     GVariantPtr m_pixmaps;
+    const char* m_iconName;
 
     std::string m_busName;
     guint m_objectId = 0;

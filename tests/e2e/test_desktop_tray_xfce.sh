@@ -80,17 +80,9 @@ note "the item $item is drawn at $icon_x,$icon_y"
 note "the title, the tooltip and the pictures the item offers"
 item_property "$item" Title | grep -qx "(<'Zelk'>,)" || fail "title: $(item_property "$item" Title)"
 item_property "$item" ToolTip | grep -q "'Zelk'" || fail "tooltip: $(item_property "$item" ToolTip)"
-# The logo goes by name, from a theme folder: the host reads every property with each new
-# tooltip, and the pictures would travel each time.
-item_property "$item" IconName | grep -qx "(<'zelk'>,)" ||
-    fail "icon name: $(item_property "$item" IconName)"
-item_property "$item" IconPixmap | grep -qx "(<@a(iiay) \[\]>,)" ||
-    fail "the pictures are sent as well: $(item_property "$item" IconPixmap | cut -c1-80)"
-theme=$(item_property "$item" IconThemePath | sed -n "s/^(<'\(.*\)'>,)$/\1/p")
-for size in 16 32 64; do
-    [ "$(identify -format %wx%h "$theme/hicolor/${size}x$size/apps/zelk.png")" = "${size}x$size" ] ||
-        fail "no logo of $size pixels in the theme folder \"$theme\""
-done
+sizes=$(item_property "$item" IconPixmap | grep -oE '\(([0-9]+), \1, ' | grep -oE '[0-9]+' |
+    uniq | tr '\n' ' ')
+[ "$sizes" = "16 32 64 " ] || fail "icon pictures of sizes: $sizes"
 
 note "a click on the icon hides the window, a second one shows it again"
 xdotool mousemove "$icon_x" "$icon_y" click 1
