@@ -3,8 +3,8 @@
 # hidden with its change timer running (-m -t 3600), its icon in an XEmbed tray (trayer) or as
 # a StatusNotifierItem in XFCE's panel. Each second the countdown changes the tooltip: the
 # XEmbed icon keeps it in the X server, the item tells its host, which asks for it over D-Bus.
-# Prints Zelk's memory and CPU for each, and the CPU of the session bus that carries the item's
-# messages. Not a test; nothing fails on a slow machine.
+# Prints Zelk's memory and CPU for each, the CPU of the session bus that carries the item's
+# messages, and that of the host (trayer, or the panel with its plugins' processes). Not a test; nothing fails on a slow machine.
 #
 # A third case, "tooltip", is the XEmbed icon with the pointer resting on it: its tooltip is
 # open and follows the countdown.
@@ -68,6 +68,18 @@ sample_process()
     python3 "$here/sample_process.py" "$1"
 }
 
+# The CPU nanoseconds a process and everything it started have used (a panel runs its
+# plugins in processes of their own).
+tree_cpu_ns()
+{
+    local pid total=0 sample
+    for pid in $(process_trees "$1"); do
+        sample=$(sample_process "$pid" 2>/dev/null) || continue
+        total=$((total + $(cut -d' ' -f4 <<<"$sample")))
+    done
+    echo "$total"
+}
+
 # The icon's window in trayer's panel, once it is docked and shown.
 docked_icon_window()
 {
@@ -90,7 +102,7 @@ tooltip_open()
 }
 
 # One round: starts the session for CASE, lets ZELK settle, measures it over the idle period;
-# prints "RSS_MIB PRIVATE_MIB CPU_S_PER_MIN WAKEUPS_PER_MIN BUS_CPU_S_PER_MIN".
+# prints "RSS_MIB PRIVATE_MIB CPU_S_PER_MIN WAKEUPS_PER_MIN BUS_CPU_S_PER_MIN HOST_CPU_S_PER_MIN".
 measure() # CASE ZELK
 {
     local zelk=$2
@@ -102,7 +114,8 @@ measure() # CASE ZELK
     else
         xfce4-panel --disable-wm-check >/dev/null 2>&1 &
     fi
-    SESSION_PIDS+=($!)
+    local host_pid=$!
+    SESSION_PIDS+=("$host_pid")
     sleep 3
     "$zelk" -m -t 3600 -f "$work/pictures" >"$work/zelk.log" 2>&1 &
     local zelk_pid=$!
@@ -118,20 +131,23 @@ measure() # CASE ZELK
         wait_until 5 tooltip_open || log "no tooltip opened over the icon"
         sleep 2
     fi
-    local before bus_before after bus_after
+    local before bus_before after bus_after host_before host_after
     before=$(sample_process "$zelk_pid")
     bus_before=$(sample_process "$bus_pid")
+    host_before=$(tree_cpu_ns "$host_pid")
     sleep "$idle_seconds"
     after=$(sample_process "$zelk_pid")
     bus_after=$(sample_process "$bus_pid")
+    host_after=$(tree_cpu_ns "$host_pid")
     [ "$1" != tooltip ] || tooltip_open || log "the tooltip closed during the round"
     stop_session
     python3 -c 'import sys
 b, a, bb, ba = ([int(v) for v in s.split()] for s in sys.argv[1:5])
 minutes = float(sys.argv[5]) / 60
-print("%.1f %.1f %.4f %.0f %.4f" % (a[0] / 1024, a[2] / 1024, (a[3] - b[3]) / 1e9 / minutes,
-      (a[4] - b[4]) / minutes, (ba[3] - bb[3]) / 1e9 / minutes))' \
-        "$before" "$after" "$bus_before" "$bus_after" "$idle_seconds"
+host = (int(sys.argv[7]) - int(sys.argv[6])) / 1e9 / minutes
+print("%.1f %.1f %.4f %.0f %.4f %.4f" % (a[0] / 1024, a[2] / 1024, (a[3] - b[3]) / 1e9 / minutes,
+      (a[4] - b[4]) / minutes, (ba[3] - bb[3]) / 1e9 / minutes, host))' \
+        "$before" "$after" "$bus_before" "$bus_after" "$idle_seconds" "$host_before" "$host_after"
 }
 
 results=()
@@ -145,10 +161,10 @@ for round in $(seq "$rounds"); do
 done
 
 echo "Idle, hidden, change timer running, over ${idle_seconds}s per round ($(nproc) cores):"
-echo "| icon | build | round | RSS (MiB) | private (MiB) | CPU (s per minute) | wake-ups per minute | session bus CPU (s per minute) |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| icon | build | round | RSS (MiB) | private (MiB) | CPU (s per minute) | wake-ups per minute | session bus CPU (s per minute) | host CPU (s per minute) |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for row in "${results[@]}"; do
-    read -r case_name label round rss private cpu wakeups bus <<<"$row"
-    echo "| $case_name | $label | $round | $rss | $private | $cpu | $wakeups | $bus |"
+    read -r case_name label round rss private cpu wakeups bus host <<<"$row"
+    echo "| $case_name | $label | $round | $rss | $private | $cpu | $wakeups | $bus | $host |"
 done
 }

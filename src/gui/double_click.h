@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 /// When a click happened, in milliseconds: the X server's time of its input event where there
@@ -33,4 +34,28 @@ class DoubleClickRecogniser
   private:
     ClickTime m_unpaired;
     bool m_hasUnpaired = false;
+};
+
+/// A StatusNotifierItem host calls Activate once for each click on the icon, so a double click
+/// arrives as two activations. Each gesture shows or hides the window once, on its first
+/// activation: one that follows the previous activation within the double-click time is part
+/// of the same gesture (the second click of a double click, or a host calling in a loop).
+/// D-Bus carries no time of the click, so the times are those of arrival.
+class ActivationGesture
+{
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    /// An activation at `at`. Returns true when it starts a new gesture.
+    bool StartsGesture(Clock::time_point at, std::chrono::milliseconds doubleClick)
+    {
+        const bool starts = !m_seen || at - m_previous > doubleClick;
+        m_seen = true;
+        m_previous = at;
+        return starts;
+    }
+
+  private:
+    Clock::time_point m_previous;
+    bool m_seen = false;
 };

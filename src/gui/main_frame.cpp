@@ -61,6 +61,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     Bind(wxEVT_BUTTON, &MyFrame::OnMinimizeToTray, this, ID_MinimizeToTray);
     Bind(wxEVT_TIMER, &MyFrame::OnChangeTimer, this, ID_ChangeTimer);
     Bind(wxEVT_TIMER, &MyFrame::OnCountdownTick, this, ID_TickTimer);
+    Bind(wxEVT_TIMER, &MyFrame::OnTrayLost, this, ID_TrayLostTimer);
 
     SetIcons(ProgramIcons());
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -83,6 +84,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
 
     m_changeTimer.SetOwner(this, ID_ChangeTimer);
     m_tickTimer.SetOwner(this, ID_TickTimer);
+    m_trayLostTimer.SetOwner(this, ID_TrayLostTimer);
 
     if (TimerSeconds != 0)
     {
@@ -331,7 +333,9 @@ void MyFrame::OnMinimizeToTray(wxCommandEvent&)
 
 void MyFrame::HideToTray()
 {
-    if (m_taskBarIcon->IsReachable())
+    // Where the tray does not know yet whether a host shows its icon, the window is hidden;
+    // OnTrayReachChanged brings it back minimised should no host show it.
+    if (m_taskBarIcon->IsReachable() || !m_taskBarIcon->IsReachSettled())
         Show(false);
     else
         Iconize(true);
@@ -339,7 +343,27 @@ void MyFrame::HideToTray()
 
 void MyFrame::StartHidden()
 {
-    if (m_taskBarIcon->IsReachable())
+    m_hiddenSinceStart = true;
+    OnTrayReachChanged();
+}
+
+void MyFrame::OnTrayReachChanged()
+{
+    if (IsShown() || !m_taskBarIcon->IsReachSettled() || m_taskBarIcon->IsReachable())
+    {
+        m_trayLostTimer.Stop();
         return;
-    ShowMinimised(*this);
+    }
+    // A panel that restarts shows the icon again a moment later; a window hidden since the
+    // start has no icon to wait for.
+    if (m_hiddenSinceStart)
+        ShowMinimised(*this);
+    else if (!m_trayLostTimer.IsRunning())
+        m_trayLostTimer.StartOnce(kTrayReturnMillis);
+}
+
+void MyFrame::OnTrayLost(wxTimerEvent&)
+{
+    if (!IsShown() && m_taskBarIcon->IsReachSettled() && !m_taskBarIcon->IsReachable())
+        ShowMinimised(*this);
 }

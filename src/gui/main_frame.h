@@ -54,6 +54,9 @@ class MyFrame : public wxFrame, public ProgramView
     /// Leaves the window hidden at start (-m), or minimised where there is no notification
     /// area.
     void StartHidden();
+    /// The tray icon's host came or went, or the tray now knows whether one shows the icon: a
+    /// hidden window no host can bring back is shown minimised.
+    void OnTrayReachChanged();
 
     /// Shows or hides the window; shown again, its countdown displays catch up on the ticks
     /// they skipped while it was hidden.
@@ -67,6 +70,12 @@ class MyFrame : public wxFrame, public ProgramView
   private:
     // The gauge and the status field's countdown, from the countdown globals.
     void ShowCountdown(const wxString& countdown);
+    void OnTrayLost(wxTimerEvent& event);
+
+    // How long a hidden window waits for its tray icon to come back before it shows minimised.
+    static constexpr int kTrayReturnMillis = 3000;
+    wxTimer m_trayLostTimer;
+    bool m_hiddenSinceStart = false; // by -m, and not shown since
 
     // The controls that no member keeps, for placing them after creation.
     struct MainControls

@@ -90,6 +90,8 @@ bool MyFrame::Show(bool show)
 {
     if (show && TimerRunning)
         ShowCountdown(CountdownText(SecondsLeft));
+    if (show)
+        m_hiddenSinceStart = false;
     return wxFrame::Show(show);
 }
 

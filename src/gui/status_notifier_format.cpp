@@ -68,10 +68,15 @@ ItemPixmap ToItemPixmap(const wxImage& image)
     return pixmap;
 }
 
-ItemTooltip ToItemTooltip(const wxString& text)
+ItemTooltip ToItemTooltip(const wxString& text, TooltipHost host)
 {
     ItemTooltip tooltip;
     const std::string utf8(text.utf8_str());
+    if (host == TooltipHost::TitleOnly)
+    {
+        tooltip.title = utf8;
+        return tooltip;
+    }
     const std::size_t lineEnd = utf8.find('\n');
     tooltip.title = utf8.substr(0, lineEnd);
     if (lineEnd != std::string::npos)

@@ -27,13 +27,24 @@ ItemPixmap ToItemPixmap(const wxImage& image);
 
 /// The tooltip of the tray as the item's ToolTip carries it: the first line is the title,
 /// plain text; the rest (the countdown) is the description, which hosts read as markup and
-/// which is therefore escaped.
+/// which is therefore escaped. A host that shows only the title (LXQt's panel) gets the whole
+/// text there, plain, line breaks and all.
 struct ItemTooltip
 {
     std::string title;
     std::string description;
+
+    bool operator==(const ItemTooltip& other) const
+    {
+        return title == other.title && description == other.description;
+    }
 };
-ItemTooltip ToItemTooltip(const wxString& text);
+enum class TooltipHost
+{
+    TitleAndDescription,
+    TitleOnly,
+};
+ItemTooltip ToItemTooltip(const wxString& text, TooltipHost host);
 
 /// One line of a menu as a host shows it.
 struct ItemMenuLine

@@ -1,6 +1,8 @@
 #include "gui/status_notifier_item.h"
 
 #include "core/platform/system/glib_ptr.h"
+#include "gui/double_click.h"
+#include "gui/double_click_time.h"
 #include "gui/program_icon.h"
 #include "gui/status_notifier_format.h"
 #include "gui/tray_request_gate.h"
@@ -30,8 +32,14 @@ constexpr const char* kMenuPath = "/MenuBar";
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kWatcherInterface = "org.kde.StatusNotifierWatcher";
-// A watcher or the bus that does not answer within this must not hold up the window's start.
+// The bus daemon that does not answer within this must not hold up the window's start.
 constexpr int kCallTimeoutMillis = 1000;
+// How long the tray waits for the watcher's answers before it shows its icon elsewhere (or
+// none), and the pause before a refused registration is tried again.
+constexpr guint kSettleMillis = 1000;
+constexpr int kRegisterTries = 3;
+// How long a menu a host opened counts as open where the host does not say when it closes.
+constexpr guint kMenuOpenMillis = 15000;
 
 // The item's interface, as hosts call it.
 constexpr const char* kItemXml = R"xml(<node>
@@ -121,16 +129,21 @@ class StatusNotifierItem::Connection
 {
   public:
     Connection(wxTaskBarIcon& tray, int activateCommand, std::function<wxMenu*()> buildMenu,
-               std::function<void()> shownChanged, GDBusConnection* bus)
+               std::function<void()> stateChanged, GDBusConnection* bus)
         : m_tray(tray), m_activateCommand(activateCommand), m_buildMenu(std::move(buildMenu)),
-          m_shownChanged(std::move(shownChanged)), m_bus(bus), m_cancel(g_cancellable_new()),
-          m_pixmaps(LogoPixmaps()), m_iconName(LogoIconName())
+          m_stateChanged(std::move(stateChanged)), m_bus(bus), m_pixmaps(LogoPixmaps()),
+          m_iconName(LogoIconName())
     {
     }
 
     ~Connection()
     {
-        g_cancellable_cancel(m_cancel.get());
+        g_cancellable_cancel(m_watcherCalls.get());
+        for (guint source : {m_settleTimer, m_retry, m_menuTimer})
+        {
+            if (source)
+                g_source_remove(source);
+        }
         if (m_watch)
             g_bus_unwatch_name(m_watch);
         for (guint subscription : m_subscriptions)
@@ -146,41 +159,44 @@ class StatusNotifierItem::Connection
             ReleaseBusName();
     }
 
-    // Exports the item and its menu, and registers with the watcher that is there now; the
-    // calls wait for their answers, so that a hidden start already knows whether the item is
-    // shown. Then follows the watcher as it comes and goes. False where the bus refuses.
+    // Exports the item and its menu, then follows the watcher as it comes and goes. False
+    // where the bus refuses.
     bool Start()
     {
         if (!ExportItem())
             return false;
         ExportMenu();
-        const std::string owner = WatcherOwnerNow();
-        if (!owner.empty())
-        {
-            m_watcherOwner = owner;
-            m_registered = RegisterNow();
-            m_hostRegistered = m_registered && HostRegisteredNow();
-        }
         FollowWatcher();
-        m_shown = ComputeShown();
         return true;
     }
 
     bool IsShown() const { return m_shown; }
+    bool IsSettled() const { return m_settled; }
+    bool KdeWatcherWithoutHost() const { return m_watcherInKded && !m_hostRegistered; }
 
     void SetTooltip(const wxString& text)
     {
-        ItemTooltip tooltip = ToItemTooltip(text);
-        if (tooltip.title == m_tooltip.title && tooltip.description == m_tooltip.description)
-            return;
-        m_tooltip = std::move(tooltip);
-        // Only a watcher's hosts listen; without one, the signal would only wake the bus.
-        if (m_registered)
-            EmitSignal("NewToolTip");
+        m_tooltipText = text;
+        ShowTooltip();
     }
 
   private:
     // ---------------------------------------------------------------- the item on the bus
+
+    // Hosts fetch the tooltip again at NewToolTip, and show it again where the pointer was
+    // last, over an open menu of the item as well (XFCE's panel): while the item's menu is
+    // open, a new text waits for the menu to close. Only a watcher's hosts listen; without
+    // one, the signal would only wake the bus.
+    void ShowTooltip()
+    {
+        ItemTooltip tooltip = ToItemTooltip(m_tooltipText, m_tooltipHost);
+        if (tooltip == m_tooltip && !m_tooltipWaiting)
+            return;
+        m_tooltip = std::move(tooltip);
+        m_tooltipWaiting = m_menuOpen || !m_registered;
+        if (!m_tooltipWaiting)
+            EmitSignal("NewToolTip");
+    }
 
     bool ExportItem()
     {
@@ -286,9 +302,18 @@ class StatusNotifierItem::Connection
     void Dispatch(std::string_view method)
     {
         if (method == "Activate")
-            PostCommand(TrayRequestGate::Kind::Activate, m_activateCommand);
+        {
+            // A click on the icon closes its menu, also with a host that did not say so.
+            MenuClosed();
+            // The hosts call it for each click: a double click shows or hides the window once.
+            if (m_activations.StartsGesture(ActivationGesture::Clock::now(), DoubleClickTime()))
+                PostCommand(TrayRequestGate::Kind::Activate, m_activateCommand);
+        }
         else if (method == "ContextMenu")
+        {
+            MenuClosed(); // the host's own menu, if it had one open, is gone
             PostMenu();
+        }
         // SecondaryActivate (a middle click) and Scroll: the icon has nothing for them.
     }
 
@@ -332,6 +357,8 @@ class StatusNotifierItem::Connection
                          G_CALLBACK(&Connection::OnMenuAboutToShow), this);
         g_signal_connect(m_root.get(), DBUSMENU_MENUITEM_SIGNAL_EVENT "::opened",
                          G_CALLBACK(&Connection::OnMenuOpened), this);
+        g_signal_connect(m_root.get(), DBUSMENU_MENUITEM_SIGNAL_EVENT "::closed",
+                         G_CALLBACK(&Connection::OnMenuClosed), this);
         RebuildMenu();
         dbusmenu_server_set_root(m_menuServer.get(), m_root.get());
     }
@@ -376,19 +403,59 @@ class StatusNotifierItem::Connection
 
     static gboolean OnMenuAboutToShow(DbusmenuMenuitem*, gpointer self)
     {
-        static_cast<Connection*>(self)->RebuildMenu();
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.MenuOpened();
+        connection.RebuildMenu();
         return FALSE;
     }
 
     static gboolean OnMenuOpened(DbusmenuMenuitem*, const gchar*, GVariant*, guint, gpointer self)
     {
-        static_cast<Connection*>(self)->RebuildMenu();
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.MenuOpened();
+        connection.RebuildMenu();
         return FALSE; // the library's own handling goes on
+    }
+
+    static gboolean OnMenuClosed(DbusmenuMenuitem*, const gchar*, GVariant*, guint, gpointer self)
+    {
+        static_cast<Connection*>(self)->MenuClosed();
+        return FALSE;
+    }
+
+    // Some hosts report that the menu closed (the "closed" event); XFCE's only that it is
+    // about to open. There a line chosen or the next click on the icon closes it, and a menu
+    // left with Escape counts as closed after kMenuOpenMillis.
+    void MenuOpened()
+    {
+        m_menuOpen = true;
+        if (m_menuTimer)
+            g_source_remove(m_menuTimer);
+        m_menuTimer = g_timeout_add(kMenuOpenMillis, &Connection::OnMenuTimeOver, this);
+    }
+
+    static gboolean OnMenuTimeOver(gpointer self)
+    {
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.m_menuTimer = 0;
+        connection.MenuClosed();
+        return G_SOURCE_REMOVE;
+    }
+
+    void MenuClosed()
+    {
+        if (m_menuTimer)
+            g_source_remove(m_menuTimer);
+        m_menuTimer = 0;
+        m_menuOpen = false;
+        if (m_tooltipWaiting)
+            ShowTooltip();
     }
 
     static void OnMenuLineChosen(DbusmenuMenuitem* item, guint, gpointer self)
     {
         Connection& connection = *static_cast<Connection*>(self);
+        connection.MenuClosed();
         for (const auto& [exported, line] : connection.m_lines)
         {
             if (exported == item && !line.separator)
@@ -397,37 +464,251 @@ class StatusNotifierItem::Connection
     }
 
     // -------------------------------------------------------------------- the watcher
+    //
+    // Nothing here waits for the watcher: a watcher that hangs (a stopped panel) must not hold
+    // up the program, and one that answers late still registers the item. So the calls carry
+    // no time-out, their answers arrive whenever they come, and until they do the item's state
+    // is unsettled. After kSettleMillis the tray stops waiting for them (an XEmbed icon in the
+    // meantime); an answer that comes later still counts, and the icon moves to the item.
 
-    std::string WatcherOwnerNow()
+    void FollowWatcher()
+    {
+        BeginAsking();
+        m_watch = g_bus_watch_name_on_connection(
+            m_bus.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+            &Connection::OnWatcherAppeared, &Connection::OnWatcherVanished, this, nullptr);
+        for (const char* signal :
+             {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+            m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
+                m_bus.get(), kWatcherName, kWatcherInterface, signal, kWatcherPath, nullptr,
+                G_DBUS_SIGNAL_FLAGS_NONE, &Connection::OnHostSignal, this, nullptr));
+    }
+
+    // A question to the watcher is out: unsettled until its answer, or until kSettleMillis.
+    void BeginAsking()
+    {
+        m_asking = true;
+        m_waitedLongEnough = false;
+        if (m_settleTimer)
+            g_source_remove(m_settleTimer);
+        m_settleTimer = g_timeout_add(kSettleMillis, &Connection::OnWaitedLongEnough, this);
+    }
+
+    void EndAsking()
+    {
+        m_asking = false;
+        if (m_settleTimer)
+            g_source_remove(m_settleTimer);
+        m_settleTimer = 0;
+    }
+
+    static gboolean OnWaitedLongEnough(gpointer self)
+    {
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.m_settleTimer = 0;
+        connection.m_waitedLongEnough = true;
+        connection.Update();
+        return G_SOURCE_REMOVE;
+    }
+
+    // Answers to the calls made for one watcher; a watcher that goes or is replaced cancels
+    // them, so that a late answer of the old one cannot count for the new one.
+    void ForgetWatcher()
+    {
+        g_cancellable_cancel(m_watcherCalls.get());
+        m_watcherCalls.reset(g_cancellable_new());
+        if (m_retry)
+            g_source_remove(m_retry);
+        m_retry = 0;
+        m_watcherOwner.clear();
+        m_watcherInKded = false;
+        m_registered = false;
+        m_hostRegistered = false;
+        m_registerTries = 0;
+    }
+
+    static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer self)
+    {
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.ForgetWatcher();
+        connection.m_watcherOwner = owner;
+        const std::string process = connection.ProcessNameOf(owner);
+        connection.m_watcherInKded = process.rfind("kded", 0) == 0;
+        if (connection.m_watcherInKded)
+            connection.FollowHostNames();
+        // LXQt's panel, its own watcher, shows the tooltip's title alone.
+        connection.m_tooltipHost =
+            process == "lxqt-panel" ? TooltipHost::TitleOnly : TooltipHost::TitleAndDescription;
+        connection.m_tooltip = ToItemTooltip(connection.m_tooltipText, connection.m_tooltipHost);
+        connection.BeginAsking();
+        connection.Register();
+        connection.Update();
+    }
+
+    // The name of the process that owns a bus name ("" where unknown).
+    std::string ProcessNameOf(const char* busName)
     {
         GVariantPtr reply(g_dbus_connection_call_sync(
             m_bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "GetNameOwner", g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(s)"),
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMillis, nullptr, nullptr));
+            "GetConnectionUnixProcessID", g_variant_new("(s)", busName), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMillis, nullptr, nullptr));
         if (!reply)
             return {};
-        const gchar* owner = nullptr;
-        g_variant_get(reply.get(), "(&s)", &owner);
-        return owner;
+        guint32 pid = 0;
+        g_variant_get(reply.get(), "(u)", &pid);
+        const std::string path = "/proc/" + std::to_string(pid) + "/comm";
+        gchar* comm = nullptr;
+        if (!g_file_get_contents(path.c_str(), &comm, nullptr, nullptr))
+            return {};
+        std::string name = g_strchomp(comm);
+        g_free(comm);
+        return name;
     }
 
-    GVariant* RegisterArguments() const { return g_variant_new("(s)", m_busName.c_str()); }
+    // KDE's watcher lives in kded and says a host is registered also while no host runs
+    // (plasmashell down). The hosts it serves own a name of their own on the bus, which they
+    // give up when they end.
+    bool HostNameOnBus()
+    {
+        GVariantPtr reply(g_dbus_connection_call_sync(
+            m_bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "ListNames", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
+            kCallTimeoutMillis, nullptr, nullptr));
+        if (!reply)
+            return false;
+        GVariantIter* names = nullptr;
+        g_variant_get(reply.get(), "(as)", &names);
+        bool found = false;
+        const gchar* name = nullptr;
+        while (!found && g_variant_iter_loop(names, "&s", &name))
+            found = g_str_has_prefix(name, "org.kde.StatusNotifierHost-") ||
+                    g_str_has_prefix(name, "org.freedesktop.StatusNotifierHost-");
+        g_variant_iter_free(names);
+        return found;
+    }
 
-    bool RegisterNow()
+    // Hosts that come and go, where the watcher does not tell.
+    void FollowHostNames()
+    {
+        if (m_hostNameSubscription)
+            return;
+        m_hostNameSubscription = g_dbus_connection_signal_subscribe(
+            m_bus.get(), "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+            "/org/freedesktop/DBus", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &Connection::OnNameOwner,
+            this, nullptr);
+        m_subscriptions.push_back(m_hostNameSubscription);
+    }
+
+    static void OnNameOwner(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                            const gchar*, GVariant* parameters, gpointer self)
+    {
+        Connection& connection = *static_cast<Connection*>(self);
+        const gchar* name = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", &name, nullptr, nullptr);
+        if (connection.m_registered &&
+            (g_str_has_prefix(name, "org.kde.StatusNotifierHost-") ||
+             g_str_has_prefix(name, "org.freedesktop.StatusNotifierHost-")))
+            connection.AskHostRegistered();
+    }
+
+    bool HostShows(bool watcherSaysRegistered)
+    {
+        if (!watcherSaysRegistered)
+            return false;
+        return !m_watcherInKded || HostNameOnBus();
+    }
+
+    static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self)
+    {
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.ForgetWatcher();
+        connection.MenuClosed();
+        connection.EndAsking();
+        connection.Update();
+    }
+
+    void Register()
+    {
+        ++m_registerTries;
+        g_dbus_connection_call(m_bus.get(), m_watcherOwner.c_str(), kWatcherPath, kWatcherInterface,
+                               "RegisterStatusNotifierItem",
+                               g_variant_new("(s)", m_busName.c_str()), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, m_watcherCalls.get(),
+                               &Connection::OnRegistered, this);
+    }
+
+    static void OnRegistered(GObject* bus, GAsyncResult* result, gpointer self)
     {
         GErrorGuard err;
-        GVariantPtr reply(g_dbus_connection_call_sync(
-            m_bus.get(), m_watcherOwner.c_str(), kWatcherPath, kWatcherInterface,
-            "RegisterStatusNotifierItem", RegisterArguments(), nullptr,
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMillis, nullptr, &err.error));
+        GVariantPtr reply(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &err.error));
+        if (g_error_matches(err.error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            return; // the item or that watcher is gone
+        Connection& connection = *static_cast<Connection*>(self);
         if (!reply)
+        {
             wxLogDebug("StatusNotifierItem: register with the watcher: %s", err.Message());
-        return reply != nullptr;
+            // A watcher still starting up may refuse at first: asked again a little later.
+            if (connection.m_registerTries < kRegisterTries)
+                connection.m_retry = g_timeout_add(kSettleMillis, &Connection::OnRetry, self);
+            else
+                connection.EndAsking();
+            connection.Update();
+            return;
+        }
+        connection.m_registered = true;
+        connection.AskHostRegistered();
+        // The hosts read every property of an item the watcher announces to them.
+        connection.m_tooltipWaiting = false;
     }
 
-    GVariant* HostPropertyArguments() const
+    static gboolean OnRetry(gpointer self)
     {
-        return g_variant_new("(ss)", kWatcherInterface, "IsStatusNotifierHostRegistered");
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.m_retry = 0;
+        if (!connection.m_watcherOwner.empty() && !connection.m_registered)
+            connection.Register();
+        return G_SOURCE_REMOVE;
+    }
+
+    static void OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                             const gchar* signal, GVariant*, gpointer self)
+    {
+        Connection& connection = *static_cast<Connection*>(self);
+        if (std::string_view(signal) == "StatusNotifierHostRegistered")
+        {
+            connection.m_hostRegistered = connection.HostShows(true);
+            connection.Update();
+        }
+        else if (connection.m_registered)
+        {
+            connection.AskHostRegistered(); // other hosts may remain
+        }
+    }
+
+    void AskHostRegistered()
+    {
+        if (m_watcherOwner.empty())
+            return;
+        BeginAsking();
+        g_dbus_connection_call(
+            m_bus.get(), m_watcherOwner.c_str(), kWatcherPath, "org.freedesktop.DBus.Properties",
+            "Get", g_variant_new("(ss)", kWatcherInterface, "IsStatusNotifierHostRegistered"),
+            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, m_watcherCalls.get(),
+            &Connection::OnHostAnswer, this);
+    }
+
+    static void OnHostAnswer(GObject* bus, GAsyncResult* result, gpointer self)
+    {
+        GErrorGuard err;
+        GVariantPtr reply(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &err.error));
+        if (g_error_matches(err.error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            return;
+        Connection& connection = *static_cast<Connection*>(self);
+        connection.m_hostRegistered = connection.HostShows(HostRegisteredIn(reply.get()));
+        connection.EndAsking();
+        connection.Update();
     }
 
     static bool HostRegisteredIn(GVariant* reply)
@@ -442,126 +723,31 @@ class StatusNotifierItem::Connection
         return registered;
     }
 
-    bool HostRegisteredNow()
-    {
-        GVariantPtr reply(g_dbus_connection_call_sync(
-            m_bus.get(), m_watcherOwner.c_str(), kWatcherPath, "org.freedesktop.DBus.Properties",
-            "Get", HostPropertyArguments(), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-            kCallTimeoutMillis, nullptr, nullptr));
-        return HostRegisteredIn(reply.get());
-    }
-
-    void FollowWatcher()
-    {
-        m_watch = g_bus_watch_name_on_connection(
-            m_bus.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-            &Connection::OnWatcherAppeared, &Connection::OnWatcherVanished, this, nullptr);
-        for (const char* signal :
-             {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-            m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
-                m_bus.get(), kWatcherName, kWatcherInterface, signal, kWatcherPath, nullptr,
-                G_DBUS_SIGNAL_FLAGS_NONE, &Connection::OnHostSignal, this, nullptr));
-    }
-
-    static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer self)
-    {
-        Connection& connection = *static_cast<Connection*>(self);
-        if (connection.m_watcherOwner == owner)
-            return; // the one registered with at the start
-        connection.m_watcherOwner = owner;
-        connection.m_registered = false;
-        connection.m_hostRegistered = false;
-        connection.Update();
-        g_dbus_connection_call(connection.m_bus.get(), owner, kWatcherPath, kWatcherInterface,
-                               "RegisterStatusNotifierItem", connection.RegisterArguments(),
-                               nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMillis,
-                               connection.m_cancel.get(), &Connection::OnRegistered, self);
-    }
-
-    static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self)
-    {
-        Connection& connection = *static_cast<Connection*>(self);
-        connection.m_watcherOwner.clear();
-        connection.m_registered = false;
-        connection.m_hostRegistered = false;
-        connection.Update();
-    }
-
-    static void OnRegistered(GObject* bus, GAsyncResult* result, gpointer self)
-    {
-        GErrorGuard err;
-        GVariantPtr reply(
-            g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &err.error));
-        if (g_error_matches(err.error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-            return; // the item is gone
-        Connection& connection = *static_cast<Connection*>(self);
-        if (!reply)
-        {
-            wxLogDebug("StatusNotifierItem: register with the watcher: %s", err.Message());
-            return;
-        }
-        connection.m_registered = true;
-        connection.AskHostRegistered();
-    }
-
-    static void OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                             const gchar* signal, GVariant*, gpointer self)
-    {
-        Connection& connection = *static_cast<Connection*>(self);
-        if (std::string_view(signal) == "StatusNotifierHostRegistered")
-        {
-            connection.m_hostRegistered = true;
-            connection.Update();
-        }
-        else
-        {
-            connection.AskHostRegistered(); // other hosts may remain
-        }
-    }
-
-    void AskHostRegistered()
-    {
-        if (m_watcherOwner.empty())
-            return;
-        g_dbus_connection_call(m_bus.get(), m_watcherOwner.c_str(), kWatcherPath,
-                               "org.freedesktop.DBus.Properties", "Get", HostPropertyArguments(),
-                               G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                               kCallTimeoutMillis, m_cancel.get(), &Connection::OnHostAnswer, this);
-    }
-
-    static void OnHostAnswer(GObject* bus, GAsyncResult* result, gpointer self)
-    {
-        GErrorGuard err;
-        GVariantPtr reply(
-            g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &err.error));
-        if (g_error_matches(err.error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-            return;
-        Connection& connection = *static_cast<Connection*>(self);
-        connection.m_hostRegistered = HostRegisteredIn(reply.get());
-        connection.Update();
-    }
-
     bool ComputeShown() const
     {
         return !m_watcherOwner.empty() && m_registered && m_hostRegistered;
     }
 
+    bool ComputeSettled() const { return !m_asking || m_waitedLongEnough; }
+
     void Update()
     {
         const bool shown = ComputeShown();
-        if (shown == m_shown)
+        const bool settled = ComputeSettled();
+        if (shown == m_shown && settled == m_settled)
             return;
         m_shown = shown;
-        m_shownChanged();
+        m_settled = settled;
+        m_stateChanged();
     }
 
     wxTaskBarIcon& m_tray;
     int m_activateCommand;
     std::function<wxMenu*()> m_buildMenu;
-    std::function<void()> m_shownChanged;
+    std::function<void()> m_stateChanged;
     std::shared_ptr<TrayRequestGate> m_gate = std::make_shared<TrayRequestGate>();
+    ActivationGesture m_activations;
     GObjectPtr<GDBusConnection> m_bus;
-    GObjectPtr<GCancellable> m_cancel;
     GVariantPtr m_pixmaps;
     const char* m_iconName;
 
@@ -570,19 +756,33 @@ class StatusNotifierItem::Connection
     GObjectPtr<DbusmenuServer> m_menuServer;
     GObjectPtr<DbusmenuMenuitem> m_root;
     std::vector<std::pair<DbusmenuMenuitem*, ItemMenuLine>> m_lines; // held by m_root
+    wxString m_tooltipText = wxT("Zelk");
+    TooltipHost m_tooltipHost = TooltipHost::TitleAndDescription;
     ItemTooltip m_tooltip{"Zelk", ""};
+    bool m_tooltipWaiting = false; // a new tooltip not yet signalled
+    bool m_menuOpen = false;       // the exported menu, as the host reported it
+    guint m_menuTimer = 0;
 
     guint m_watch = 0;
     std::vector<guint> m_subscriptions;
     std::string m_watcherOwner; // unique name of the watcher registered with; empty: none
+    GObjectPtr<GCancellable> m_watcherCalls{g_cancellable_new()};
+    int m_registerTries = 0;
+    guint m_retry = 0;
+    bool m_watcherInKded = false;
+    guint m_hostNameSubscription = 0;
     bool m_registered = false;
     bool m_hostRegistered = false;
+    bool m_asking = false;           // a question to the watcher awaits its answer
+    bool m_waitedLongEnough = false; // for that answer
+    guint m_settleTimer = 0;
     bool m_shown = false;
+    bool m_settled = false;
 };
 
 StatusNotifierItem::StatusNotifierItem(wxTaskBarIcon& tray, int activateCommand,
                                        std::function<wxMenu*()> buildMenu,
-                                       std::function<void()> shownChanged)
+                                       std::function<void()> stateChanged)
 {
     if (!SessionBusKnown())
         return;
@@ -597,7 +797,7 @@ StatusNotifierItem::StatusNotifierItem(wxTaskBarIcon& tray, int activateCommand,
     // connection would otherwise end the process).
     g_dbus_connection_set_exit_on_close(bus, FALSE);
     auto connection = std::make_unique<Connection>(tray, activateCommand, std::move(buildMenu),
-                                                   std::move(shownChanged), bus);
+                                                   std::move(stateChanged), bus);
     if (connection->Start())
         m_connection = std::move(connection);
 }
@@ -607,6 +807,16 @@ StatusNotifierItem::~StatusNotifierItem() = default;
 bool StatusNotifierItem::IsShown() const
 {
     return m_connection && m_connection->IsShown();
+}
+
+bool StatusNotifierItem::KdeWatcherWithoutHost() const
+{
+    return m_connection && m_connection->KdeWatcherWithoutHost();
+}
+
+bool StatusNotifierItem::IsSettled() const
+{
+    return !m_connection || m_connection->IsSettled();
 }
 
 void StatusNotifierItem::SetTooltip(const wxString& text)

@@ -14,24 +14,33 @@ class wxTaskBarIcon;
 ///   Activate (a left click)               -> wxEVT_MENU with `activateCommand`
 ///   ContextMenu (a host without a menu)   -> wxEVT_TASKBAR_CLICK, which opens the tray's menu
 ///   a line of the exported menu           -> wxEVT_MENU with that line's command id
-/// A host has already made a gesture of the clicks it reports, so Activate is one command
-/// (where GTK reports an XEmbed icon's clicks one by one, and the tray tells them apart).
+/// A host calls Activate for each click, and a click (a single one, as these hosts' convention
+/// has it, or a double click) shows or hides the window once: an Activate within the
+/// double-click time of the previous one belongs to its gesture and is dropped.
 /// The exported menu is built with `buildMenu` at the start and again each time a host opens it.
 ///
 /// It registers with the session's StatusNotifierWatcher whenever one is there, also one that
-/// comes later or comes back (a panel started after the program, or restarted), and calls
-/// `shownChanged` when IsShown changes. Without a session bus it stays unshown and does nothing.
+/// comes later or comes back (a panel started after the program, or restarted), or answers
+/// late (a panel that hung for a while), and calls `stateChanged` when IsShown or IsSettled
+/// changes. Without a session bus it stays unshown and does nothing.
 class StatusNotifierItem
 {
   public:
     StatusNotifierItem(wxTaskBarIcon& tray, int activateCommand, std::function<wxMenu*()> buildMenu,
-                       std::function<void()> shownChanged);
+                       std::function<void()> stateChanged);
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
     /// Whether a host shows the item: the watcher took it and reports a registered host.
     bool IsShown() const;
+    /// Whether IsShown can be relied on: false at the start and whenever a watcher appeared,
+    /// until it has answered or has kept the item waiting for a second. A watcher that answers
+    /// after that makes the item shown then.
+    bool IsSettled() const;
+    /// Whether the watcher is KDE's (in kded) and no host of it runs: a Plasma session with its
+    /// panel down, where the XEmbed tray is Plasma's proxy into this same watcher.
+    bool KdeWatcherWithoutHost() const;
 
     /// The tooltip, as the XEmbed icon shows it (first line the title, then the countdown).
     void SetTooltip(const wxString& text);

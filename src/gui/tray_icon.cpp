@@ -1,6 +1,7 @@
 #include "gui/tray_icon.h"
 
 #include "gui/about_dialog.h"
+#include "gui/double_click_time.h"
 #include "gui/main_frame.h"
 #include "gui/quit.h"
 #include "gui/status_notifier_item.h"
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <gtk/gtk.h>
 #include <wx/menu.h>
-#include <wx/settings.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -26,15 +26,6 @@ bool XEmbedPossible()
 #else
     return false;
 #endif
-}
-
-// GTK's own default, where the system names no double-click time.
-constexpr long kDefaultDoubleClickMillis = 400;
-
-long DoubleClickMillis()
-{
-    const long millis = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
-    return millis > 0 ? millis : kDefaultDoubleClickMillis;
 }
 
 // The time of the click being handled: its input event's, so that a busy moment of the
@@ -60,7 +51,7 @@ MyTaskBarIcon::MyTaskBarIcon(MyFrame* frame) : m_frame(frame)
     // A host's left click (Activate) shows or hides the window, as the menu's line does.
     m_statusNotifier = std::make_unique<StatusNotifierItem>(
         *this, ID_TrayShowHide, [this] { return CreatePopupMenu(); },
-        [this] { OnStatusNotifierShownChanged(); });
+        [this] { OnStatusNotifierStateChanged(); });
 }
 
 MyTaskBarIcon::~MyTaskBarIcon() = default;
@@ -70,7 +61,7 @@ bool MyTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
     m_icon = icon;
     m_tooltip = tooltip;
     m_statusNotifier->SetTooltip(tooltip);
-    if (StatusNotifierShown() || !XEmbedPossible())
+    if (!XEmbedWanted())
         return true; // not a second icon in an XEmbed tray as well
     return ShowXEmbedIcon();
 }
@@ -79,7 +70,7 @@ void MyTaskBarIcon::UpdateTooltip(const wxString& text)
 {
     m_tooltip = text;
     m_statusNotifier->SetTooltip(text);
-    if (StatusNotifierShown() || !XEmbedPossible())
+    if (!XEmbedWanted())
         return;
     // Called every second while the change timer runs. Setting the icon again would repaint
     // it and make GTK ask the X server where the pointer is, each time.
@@ -96,7 +87,15 @@ wxString MyTaskBarIcon::TooltipText() const
 
 bool MyTaskBarIcon::IsReachable() const
 {
-    return StatusNotifierShown() || (XEmbedPossible() && wxTaskBarIcon::IsAvailable());
+    // Plasma's XEmbed tray (xembedsniproxy) passes the icon on to Plasma's panel: with the
+    // panel down, it shows nothing.
+    return StatusNotifierShown() || (XEmbedPossible() && wxTaskBarIcon::IsAvailable() &&
+                                     !m_statusNotifier->KdeWatcherWithoutHost());
+}
+
+bool MyTaskBarIcon::IsReachSettled() const
+{
+    return m_statusNotifier->IsSettled();
 }
 
 bool MyTaskBarIcon::StatusNotifierShown() const
@@ -104,12 +103,23 @@ bool MyTaskBarIcon::StatusNotifierShown() const
     return m_statusNotifier->IsShown();
 }
 
-void MyTaskBarIcon::OnStatusNotifierShownChanged()
+bool MyTaskBarIcon::XEmbedWanted() const
+{
+    return !StatusNotifierShown() && m_statusNotifier->IsSettled() && XEmbedPossible();
+}
+
+void MyTaskBarIcon::OnStatusNotifierStateChanged()
 {
     if (StatusNotifierShown())
-        RemoveIcon();
-    else if (m_icon.IsOk() && XEmbedPossible())
+    {
+        if (IsIconInstalled())
+            RemoveIcon();
+    }
+    else if (XEmbedWanted() && m_icon.IsOk() && !IsIconInstalled())
+    {
         ShowXEmbedIcon();
+    }
+    m_frame->OnTrayReachChanged();
 }
 
 bool MyTaskBarIcon::ShowXEmbedIcon()
@@ -155,7 +165,7 @@ void MyTaskBarIcon::OnTrayDoubleClick(wxTaskBarIconEvent&)
 {
     // GTK reports every click on the icon here, one by one: only the second click of a double
     // click shows or hides the window.
-    if (m_clicks.IsSecondClick(CurrentClickTime(), DoubleClickMillis()))
+    if (m_clicks.IsSecondClick(CurrentClickTime(), DoubleClickTime().count()))
         ToggleFrame();
 }
 

@@ -23,6 +23,9 @@ class MyTaskBarIcon : public wxTaskBarIcon
 
     /// Whether a notification area shows the icon, so that a hidden window can be brought back.
     bool IsReachable() const;
+    /// Whether IsReachable can be relied on: false while a StatusNotifierWatcher has not yet
+    /// answered (for at most a second); the main window hears when that changes.
+    bool IsReachSettled() const;
 
     /// Sets a new tooltip and keeps the icon. GTK keeps no copy of the icon it was given, so
     /// the icon of the last SetIcon call is kept here.
@@ -40,9 +43,13 @@ class MyTaskBarIcon : public wxTaskBarIcon
 
   private:
     void ToggleFrame();
-    // A StatusNotifierItem host came or went: show the icon in one place only.
-    void OnStatusNotifierShownChanged();
+    // A StatusNotifierItem host came or went, or the watcher answered: show the icon in one
+    // place only.
+    void OnStatusNotifierStateChanged();
     bool StatusNotifierShown() const;
+    // Whether the icon belongs in an XEmbed tray: no host shows the item, and none is expected
+    // to any moment (a watcher that was just asked).
+    bool XEmbedWanted() const;
     // The icon in an XEmbed tray, with its tooltip.
     bool ShowXEmbedIcon();
 

@@ -16,6 +16,7 @@ enum
     ID_ChangeTimer = 19,
     ID_TickTimer = 20,
     ID_ToggleTimer = 21,
+    ID_TrayLostTimer = 22,
 };
 
 // Commands of the tray icon's menu.

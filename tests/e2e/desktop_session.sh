@@ -53,6 +53,18 @@ item_property()
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$2"
 }
 
+# xembed_icons: the program's XEmbed icon windows that a tray in a panel along the top edge
+# (PANEL_HEIGHT high) has docked and shows.
+xembed_icons()
+{
+    local w
+    for w in $(xwininfo -root -tree | awk '$2 == "\"zelk\":" {print $1}'); do
+        [ "$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')" -lt "$PANEL_HEIGHT" ] &&
+            is_viewable "$w" && echo "$w"
+    done
+}
+no_xembed_icon() { [ -z "$(xembed_icons)" ]; }
+
 # logo_in PICTURE X Y W H: the box "X Y W H" of the logo inside the region, or nothing.
 logo_in() { python3 -I "$E2E_DIR/find_logo.py" "$@" || true; }
 

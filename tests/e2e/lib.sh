@@ -437,6 +437,12 @@ write_settings() { printf '%s\n' "$1" >"$SETTINGS_FILE"; }
 
 # ------------------------------------------------------------------------------- tray
 
+# GTK's double-click time where no settings daemon names one, and a pause well past it: the
+# clicks a person means as separate ones come further apart than that. A tray host reports each
+# click, and a click within the double-click time of the previous one belongs to its gesture.
+readonly DOUBLE_CLICK_MILLIS=400
+readonly PAST_DOUBLE_CLICK=1.2
+
 # start_tray: a freedesktop system tray (trayer) in the top right corner; TRAY_PANEL is its
 # window. Returns once it owns the tray selection, so the program sees a tray from its start.
 start_tray()

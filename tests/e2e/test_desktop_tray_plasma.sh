@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tray icon in KDE Plasma's system tray (plasmashell with kded's StatusNotifierWatcher, on
-# X11): -m starts hidden with the icon in the panel, a click on it shows the window and a second
-# click hides it again. On a private session bus, with real clicks.
+# X11): with the panel down -m minimises the window; with it up -m starts hidden with the icon
+# in the panel, a click on it shows the window and a second click hides it again. On a private
+# session bus, with real clicks.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 # shellcheck source=tests/e2e/desktop_session.sh
@@ -25,10 +26,8 @@ readonly PLASMA_LIMIT=60 # plasmashell's first start builds its caches
 
 start_session_bus
 
-note "kded with its StatusNotifierWatcher, plasmashell with a panel holding the system tray"
+note "kded with its StatusNotifierWatcher"
 kded5 >"$TEST_ROOT/kded.log" 2>&1 &
-SESSION_PIDS+=($!)
-plasmashell --no-respawn >"$TEST_ROOT/plasma.log" 2>&1 &
 SESSION_PIDS+=($!)
 # In a full session, the session manager loads kded's modules; here the watcher is asked for.
 watcher_loaded()
@@ -36,6 +35,21 @@ watcher_loaded()
     gdbus call --session --dest org.kde.kded5 --object-path /kded \
         --method org.kde.kded5.loadModule statusnotifierwatcher 2>/dev/null | grep -q true
 }
+WAIT_INTERVAL=0.5 wait_for "$PLASMA_LIMIT" "kded did not load its StatusNotifierWatcher" watcher_loaded
+
+note "-m with the panel down: no host shows the icon, so the window is minimised, not hidden"
+# kded's watcher then still says that a host is registered.
+start_zelk -m -f "$pictures"
+frame=$(wait_window Zelk 15)
+xprop -id "$frame" WM_HINTS | grep -q 'Initial state is Iconic State' ||
+    fail "the window is not iconic: $(xprop -id "$frame" WM_HINTS _NET_WM_STATE)"
+kill -TERM "$ZELK_PID"
+wait_zelk_exit
+expect_exit_code 0 "SIGTERM"
+
+note "plasmashell with a panel holding the system tray"
+plasmashell --no-respawn >"$TEST_ROOT/plasma.log" 2>&1 &
+SESSION_PIDS+=($!)
 # A panel along the top edge with the system tray, whatever Plasma's first-start layout holds.
 panel_script="var p = new Panel; p.location = 'top'; p.height = $PANEL_HEIGHT;
 p.addWidget('org.kde.plasma.systemtray');"
@@ -51,7 +65,6 @@ host_registered()
         --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
         org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
 }
-WAIT_INTERVAL=0.5 wait_for "$PLASMA_LIMIT" "kded did not load its StatusNotifierWatcher" watcher_loaded
 WAIT_INTERVAL=0.5 wait_for "$PLASMA_LIMIT" "plasmashell did not start" panel_added
 WAIT_INTERVAL=0.5 wait_for "$PLASMA_LIMIT" "Plasma's system tray registered no host" host_registered
 
@@ -74,6 +87,7 @@ note "a click on the icon shows the window, a second one hides it"
 read -r x y w h <<<"$box"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 frame=$(wait_window Zelk)
+sleep "$PAST_DOUBLE_CLICK" # a second click of its own, not the second of a double click
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 wait_gone "$frame" || fail "the second click on the icon did not hide the window"
 

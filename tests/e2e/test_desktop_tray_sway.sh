@@ -178,8 +178,11 @@ screenshot "$TEST_ROOT/window.png"
 [ -z "${ZELK_SCREENSHOT_DIR:-}" ] || cp "$TEST_ROOT/window.png" "$ZELK_SCREENSHOT_DIR/wayland-window.png"
 
 note "Activate again: the window goes, and comes back with the next one"
+# Each a click of its own, not the second of a double click.
+sleep "$PAST_DOUBLE_CLICK"
 activate
 wait_window_state Zelk '^$' >/dev/null
+sleep "$PAST_DOUBLE_CLICK"
 activate
 wait_window_state Zelk '^visible ' >/dev/null
 

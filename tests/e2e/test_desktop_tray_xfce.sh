@@ -64,16 +64,6 @@ wait_logo_in_panel()
     WAIT_INTERVAL=0.2 wait_for "$WAIT_LIMIT" "the panel shows no logo" panel_logo_centre
 }
 
-# xembed_icons: the program's XEmbed icon windows that a tray has docked and shows.
-xembed_icons()
-{
-    local w
-    for w in $(xwininfo -root -tree | awk '$2 == "\"zelk\":" {print $1}'); do
-        [ "$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')" -lt "$PANEL_HEIGHT" ] &&
-            is_viewable "$w" && echo "$w"
-    done
-}
-
 # frames_shown: the main windows on screen.
 frames_shown() { windows_titled Zelk; }
 
@@ -97,8 +87,26 @@ sizes=$(item_property "$item" IconPixmap | grep -oE '\(([0-9]+), \1, ' | grep -o
 note "a click on the icon hides the window, a second one shows it again"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_gone "$frame" || fail "the click on the icon did not hide the window"
+sleep "$PAST_DOUBLE_CLICK" # a second click of its own, not the second of a double click
 xdotool mousemove "$icon_x" "$icon_y" click 1
 frame=$(wait_window Zelk)
+
+# double_click_icon: a person's double click on the icon, its clicks half the double-click time
+# apart (the panel calls Activate for each).
+double_click_icon()
+{
+    sleep "$PAST_DOUBLE_CLICK"
+    xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay $((DOUBLE_CLICK_MILLIS / 2)) 1
+}
+note "a double click on the icon hides the window once, the next one shows it once"
+double_click_icon
+wait_gone "$frame" || fail "the double click on the icon did not hide the window"
+sleep "$PAST_DOUBLE_CLICK"
+not_viewable "$frame" || fail "the double click hid the window and showed it again"
+double_click_icon
+frame=$(wait_window Zelk)
+sleep "$PAST_DOUBLE_CLICK"
+is_viewable "$frame" || fail "the double click showed the window and hid it again"
 
 note "a change names the picture in the tooltip"
 xdotool mousemove --window "$frame" 10 10 # away from the icon
@@ -121,7 +129,6 @@ item=$(wait_program_item 20)
 centre=$(wait_logo_in_panel)
 read -r icon_x icon_y <<<"$centre"
 # The XEmbed tray of the new panel may take the icon for the moment before its watcher is up.
-no_xembed_icon() { [ -z "$(xembed_icons)" ]; }
 wait_for "$WAIT_LIMIT" "the panel shows the XEmbed icon beside the item" no_xembed_icon
 
 # open_panel_menu: a right click on the icon; returns once the panel's menu is open.
@@ -161,6 +168,52 @@ open_panel_menu
 xdotool key Up Return
 wait_zelk_exit
 expect_exit_code 0 "B&eenden in the panel's menu"
+
+note "a watcher that hangs while the program starts: one icon, the item, once it answers"
+# bus_name_pid NAME: the process that owns the name on the session bus.
+bus_name_pid()
+{
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$(bus_name_owner "$1")" |
+        grep -oE '[0-9]+,' | tr -d ,
+}
+watcher_pid=$(bus_name_pid org.kde.StatusNotifierWatcher)
+[ -n "$watcher_pid" ] || fail "no process owns the panel's watcher"
+kill -STOP "$watcher_pid"
+start_zelk -m -t 3600 -f "$pictures"
+sleep 2
+kill -CONT "$watcher_pid"
+item=$(wait_program_item)
+wait_logo_in_panel >/dev/null
+wait_for "$WAIT_LIMIT" "the panel shows the XEmbed icon beside the item" no_xembed_icon
+for _ in $(seq 10); do
+    sleep 0.3
+    [ -z "$(xembed_icons)" ] || fail "the XEmbed icon came back beside the item: $(xembed_icons)"
+done
+[ "$(program_item)" = "$item" ] || fail "the item left the watcher: $(watcher_items)"
+[ -z "$(frames_shown)" ] || fail "the window is shown despite -m"
+
+note "with the timer running, no tooltip comes up over the icon's open menu"
+# mapped_windows: every window on the screen, menus and tooltips included, sorted.
+mapped_windows()
+{
+    local w
+    for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+        ! is_viewable "$w" || echo "$w"
+    done | sort
+}
+centre=$(wait_logo_in_panel)
+read -r icon_x icon_y <<<"$centre"
+open_panel_menu
+sleep 0.5 # the menu drawn
+on_screen=$(mapped_windows)
+sleep 4 # four new tooltips of the countdown
+came=$(comm -13 <(echo "$on_screen") <(mapped_windows))
+[ -z "$came" ] || fail "a window came up over the open menu: $came"
+xdotool key Escape
+kill -TERM "$ZELK_PID"
+wait_zelk_exit
+expect_exit_code 0 "SIGTERM"
 
 note "-m with the panel running: the window stays hidden and a click shows it"
 start_zelk -m -f "$pictures"

@@ -5,10 +5,6 @@
 source "$ZELK_TEST_LIB"
 export NO_AT_BRIDGE=1
 
-# GTK's double-click time (no settings daemon runs here), and a pause well past it.
-readonly DOUBLE_CLICK_MILLIS=400
-readonly PAST_DOUBLE_CLICK=1.2
-
 pictures=$(make_folder pictures)
 make_picture "$pictures/oliv.jpg" '#808000'
 

@@ -1,5 +1,6 @@
 #include "gui/double_click.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -78,4 +79,53 @@ TEST(DoubleClickRecogniser, FollowsTheSystemsDoubleClickTime)
     DoubleClickRecogniser slow;
     EXPECT_FALSE(slow.IsSecondClick(Server(10'000), 500));
     EXPECT_TRUE(slow.IsSecondClick(Server(10'250), 500));
+}
+
+TEST(ActivationGesture, AnActivationWithinTheDoubleClickTimeOfThePreviousIsTheSameGesture)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> millis; // arrival times
+        std::vector<bool> starts;
+    };
+    const Case cases[] = {
+        {"a lone click toggles", {1000}, {true}},
+        {"a double click toggles once", {1000, 1150}, {true, false}},
+        {"exactly the double-click time is still the same gesture", {1000, 1400}, {true, false}},
+        {"just past it, the second click is one of its own", {1000, 1401}, {true, true}},
+        {"two separate clicks toggle twice", {1000, 3000}, {true, true}},
+        {"a triple click toggles once", {0, 150, 300}, {true, false, false}},
+        {"a host calling in a loop toggles once",
+         {0, 50, 100, 150, 200, 250},
+         {true, false, false, false, false, false}},
+        {"two double clicks apart toggle twice", {0, 150, 1000, 1150}, {true, false, true, false}},
+        {"a click soon after a double click's end joins it", {0, 300, 600}, {true, false, false}},
+    };
+    constexpr std::chrono::milliseconds kDoubleClick{400};
+    const ActivationGesture::Clock::time_point origin{std::chrono::hours(1)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ActivationGesture gesture;
+        std::vector<bool> got;
+        for (int at : c.millis)
+            got.push_back(
+                gesture.StartsGesture(origin + std::chrono::milliseconds(at), kDoubleClick));
+        EXPECT_EQ(c.starts, got);
+    }
+}
+
+TEST(ActivationGesture, FollowsTheSystemsDoubleClickTime)
+{
+    // The same two clicks 250 ms apart under a short and a long system setting.
+    using std::chrono::milliseconds;
+    const ActivationGesture::Clock::time_point at{std::chrono::hours(1)};
+    ActivationGesture quick;
+    EXPECT_TRUE(quick.StartsGesture(at, milliseconds(200)));
+    EXPECT_TRUE(quick.StartsGesture(at + milliseconds(250), milliseconds(200)));
+
+    ActivationGesture slow;
+    EXPECT_TRUE(slow.StartsGesture(at, milliseconds(500)));
+    EXPECT_FALSE(slow.StartsGesture(at + milliseconds(250), milliseconds(500)));
 }

@@ -80,8 +80,27 @@ TEST(StatusNotifierFormat, TooltipTitleIsTheFirstLineAndTheRestIsEscaped)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(wxString(c.text).utf8_string());
-        const ItemTooltip tooltip = ToItemTooltip(c.text);
+        const ItemTooltip tooltip = ToItemTooltip(c.text, TooltipHost::TitleAndDescription);
         EXPECT_EQ(c.title, tooltip.title);
         EXPECT_EQ(c.description, tooltip.description);
+    }
+}
+
+TEST(StatusNotifierFormat, AHostShowingOnlyTheTitleGetsTheWholeTextThere)
+{
+    const struct
+    {
+        const wchar_t* text;
+        const char* title;
+    } kCases[] = {
+        {L"Zelk", "Zelk"},
+        {L"Zelk << bild.jpg >>\n4:59", "Zelk << bild.jpg >>\n4:59"}, // the countdown included
+        {L"Zelk << a\n<b>&c.jpg >>\n1:00", "Zelk << a\n<b>&c.jpg >>\n1:00"}, // plain, unescaped
+    };
+    for (const auto& c : kCases)
+    {
+        const ItemTooltip tooltip = ToItemTooltip(c.text, TooltipHost::TitleOnly);
+        EXPECT_EQ(c.title, tooltip.title);
+        EXPECT_EQ("", tooltip.description);
     }
 }
