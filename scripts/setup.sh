@@ -38,6 +38,7 @@ desktop_packages=(
     weston
     pcmanfm-qt caja sway swaybg grim
     gnome-shell kwin-wayland kactivitymanagerd qtwayland5 # GNOME and Plasma on Wayland, headless
+    budgie-core # budgie-wm, which draws Budgie's background
 )
 # Packaging, fuzzing, the format check and CI's Debian 13 system tree.
 check_packages=(

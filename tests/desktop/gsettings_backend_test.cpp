@@ -78,6 +78,28 @@ TEST_F(GSettingsBackendTest, GnomeWritesBothUrisAndDconfKeepsThem)
     }
 }
 
+// Budgie shares GNOME's keys but shows nothing for a '#' or '%' in the path (checked against
+// the real budgie-wm by e2e.test_desktop_gsettings): such a change fails and leaves the setting
+// as it was; every other name is written as for GNOME.
+TEST_F(GSettingsBackendTest, BudgieRefusesOnlyWhatItCannotShow)
+{
+    auto backend = MakeBudgieBackend();
+    ASSERT_TRUE(backend->Available());
+    const std::string shown = m_dir / "pic \xC3\xA4 ?[1].jpg";
+    ASSERT_TRUE(backend->Apply(shown).ok);
+    const std::string before = GsettingsGet("org.gnome.desktop.background", "picture-uri");
+    EXPECT_EQ(Quoted("file://" + m_dir.Path() + "/pic%20%C3%A4%20%3F%5B1%5D.jpg"), before);
+    for (const char* name : {"pic #1.jpg", "100%.bmp", "#", "dir%41/x.bmp"})
+    {
+        SCOPED_TRACE(name);
+        const WallpaperResult r = backend->Apply(m_dir / name);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(0, r.code);
+        EXPECT_EQ(FailureReason::BudgiePathNotShown, r.reason);
+        EXPECT_EQ(before, GsettingsGet("org.gnome.desktop.background", "picture-uri"));
+    }
+}
+
 TEST_F(GSettingsBackendTest, NonUtf8NameBecomesAnEscapedUri)
 {
     const std::string path = m_dir / "caf\xE9.bmp"; // Latin-1, not UTF-8

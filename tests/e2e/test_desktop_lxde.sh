@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# LXDE on two monitors: pcmanfm draws one desktop window per monitor, and a change shows the
-# picture on both, again and again.
+# LXDE on two monitors: pcmanfm draws one desktop window per monitor and takes a picture from
+# another program for the first monitor only. A change shows it there at once, leaves the user's
+# pcmanfm running, keeps the picture for every monitor for pcmanfm's next start, and says that
+# the other monitors do not show it yet. A stalled pcmanfm gets the box after the time limit and
+# keeps its desktop.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 # shellcheck source=tests/e2e/desktop_session.sh
@@ -32,84 +35,93 @@ desktop_pids()
     done | sort -u
 }
 
-# The program starts the desktop anew; that pcmanfm is ended with the test as well.
-stop_desktops()
-{
-    local pid
-    for pid in $(desktop_pids); do kill -KILL "$pid" 2>/dev/null || true; done
-}
-trap 'stop_desktops; stop_session; cleanup' EXIT
-
 # desktop_windows_cover_both: whether a desktop window of pcmanfm covers each monitor.
 desktop_windows_cover_both()
 {
     [ "$(xwininfo -root -children | grep -c "(\"pcmanfm\" \"Pcmanfm\")  ${half}x$height")" -eq 2 ]
 }
 
-# wait_desktop_windows: both monitors are covered by a desktop window of pcmanfm.
-wait_desktop_windows()
+# start_desktop: the session's pcmanfm draws the desktop on both monitors (DESKTOP_PID).
+start_desktop()
 {
+    pcmanfm --desktop --profile LXDE >/dev/null 2>&1 &
+    DESKTOP_PID=$!
+    OWNED_PIDS+=("$DESKTOP_PID")
     WAIT_INTERVAL=0.2 wait_for 30 "pcmanfm did not cover both monitors" desktop_windows_cover_both
 }
 
-# monitors_show '#RRGGBB': whether the middle of each monitor shows the colour; else what they
-# show.
-monitors_show()
+# stop_desktop: pcmanfm ends as at the end of a session (it saves its settings on SIGTERM).
+stop_desktop()
 {
-    local want got
-    want=$(rgb_of "$1")
-    got=$(root_pixels "$left" "$right" | paste -sd ' ')
-    # shellcheck disable=SC2086 # two colours, one per monitor
-    set -- $got
-    if ! close_colour "$1" "$want" || ! close_colour "$2" "$want"; then
-        echo "($1) and ($2)"
+    kill -TERM "$DESKTOP_PID"
+    wait_for "$WAIT_LIMIT" "pcmanfm did not end on SIGTERM" none_running "$DESKTOP_PID"
+    wait "$DESKTOP_PID" 2>/dev/null || true
+}
+
+# monitor_shows POINT '#RRGGBB': whether the monitor shows the colour at POINT; else what it shows.
+monitor_shows()
+{
+    local got
+    got=$(root_pixels "$1")
+    close_colour "$got" "$(rgb_of "$2")" || {
+        echo "($got)"
         return 1
-    fi
+    }
 }
 
-# wait_both_monitors '#RRGGBB': waits until the middle of each monitor shows the colour.
-wait_both_monitors()
+# wait_monitor NAME POINT '#RRGGBB': waits until the monitor shows the colour at POINT.
+wait_monitor()
 {
-    WAIT_INTERVAL=0.2 wait_for 30 "the monitors do not show ($(rgb_of "$1"))" monitors_show "$1"
+    WAIT_INTERVAL=0.2 wait_for 30 "the $1 monitor does not show ($(rgb_of "$3"))" \
+        monitor_shows "$2" "$3"
 }
 
-pcmanfm --desktop --profile LXDE >/dev/null 2>&1 &
-OWNED_PIDS+=("$!")
-wait_desktop_windows
-
-# change_to '#RRGGBB' [NAME]: one change with -e to a picture of that colour, shown on both
-# monitors.
-change_to()
+# expect_desktop_kept: the desktop windows on both monitors are still the session's pcmanfm's.
+expect_desktop_kept()
 {
-    local colour=$1 name=${2:-picture.bmp} folder monitor
-    folder=$(make_folder "pictures${colour#\#}")
-    make_picture "$folder/$name" "$colour"
-    run_zelk -e -l -f "$folder"
-    expect_exit_code 0 "zelk -e -l -f $folder"
-    wait_desktop_windows
-    wait_both_monitors "$colour"
-    for monitor in 0 1; do
-        grep -qF "wallpaper=$folder/${name//\\/\\\\}" \
-            "$HOME/.config/pcmanfm/LXDE/desktop-items-$monitor.conf" ||
-            fail "monitor $monitor's settings do not name the picture"
-    done
+    desktop_windows_cover_both || fail "pcmanfm's desktop windows no longer cover both monitors"
+    [ "$(desktop_pids)" = "$DESKTOP_PID" ] ||
+        fail "the desktop is drawn by '$(desktop_pids)', not by the session's pcmanfm $DESKTOP_PID"
 }
 
-note "two changes in a row: both monitors show each picture"
-change_to '#ffff00'
-# Written into pcmanfm's settings files, a name must come back exactly as it is.
-change_to '#0000ff' 'back\slash ä #1.bmp'
+start_desktop
 
-note "with a file manager window open, the same pcmanfm builds its desktop again"
-pcmanfm "$TEST_ROOT" >/dev/null 2>&1 # handed to the running instance, which opens a window
-# file_manager_window: whether pcmanfm shows a window besides its desktop windows.
-file_manager_window()
+note "a change: the first monitor shows the picture, the second keeps its own"
+yellow=$(make_folder yellow)
+# Written into pcmanfm's settings files, a name must come back exactly as it is. (No backslash:
+# pcmanfm writes its own file without escaping one, and then reads "\s" there as a blank.)
+name='pic ä #1.bmp'
+make_picture "$yellow/$name" '#ffff00'
+expect_change_failure "two monitors" "only the first of 2 monitors" "$yellow"
+wait_monitor left "$left" '#ffff00'
+monitor_shows "$right" '#ffff00' >/dev/null &&
+    fail "the second monitor shows the picture, yet the box said it does not"
+expect_desktop_kept
+# names_picture N: whether monitor N's settings name the picture (pcmanfm saves the first
+# monitor's a moment after it took the picture).
+names_picture()
 {
-    xwininfo -root -children | grep -v "${half}x$height" |
-        grep -q '("pcmanfm" "Pcmanfm")  [0-9]*x[0-9]*+[0-9]*+[0-9]*'
+    grep -qxF "wallpaper=$yellow/$name" "$HOME/.config/pcmanfm/LXDE/desktop-items-$1.conf"
 }
-WAIT_INTERVAL=0.2 wait_for "$WAIT_LIMIT" "pcmanfm opened no window" file_manager_window
-before=$(desktop_pids)
-change_to '#00ff00'
-[ "$(desktop_pids)" = "$before" ] || fail "pcmanfm $before ended; the desktop is now drawn by $(desktop_pids)"
+for monitor in 0 1; do
+    wait_for "$WAIT_LIMIT" "monitor $monitor's settings do not name the picture" \
+        names_picture "$monitor"
+done
+
+note "the next start of the desktop shows the picture on both monitors"
+stop_desktop
+start_desktop
+wait_monitor left "$left" '#ffff00'
+wait_monitor right "$right" '#ffff00'
+
+note "a stalled pcmanfm: the box; resumed, it still draws its desktop and shows the picture"
+blue=$(make_folder blue)
+make_picture "$blue/blue.bmp" '#0000ff'
+kill -STOP "$DESKTOP_PID"
+expect_change_failure "stalled pcmanfm" "did not take the picture within 5000 ms" "$blue"
+monitor_shows "$left" '#ffff00' || fail "the stalled pcmanfm changed the first monitor"
+kill -CONT "$DESKTOP_PID"
+# pcmanfm carries out what was sent to it; nothing of the change takes its desktop away.
+wait_monitor left "$left" '#0000ff'
+expect_desktop_kept
 note "passed"

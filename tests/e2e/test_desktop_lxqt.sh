@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # LXQt whose desktop shows no picture (wallpaper mode "none", pcmanfm-qt's own fall-back): a
-# change makes the picture show, and a mode the user chose stays.
+# change makes the picture show, but pcmanfm-qt 1.2 keeps and saves its mode "none", so the
+# change is reported as not kept. A mode the user chose stays, and the picture stays through a
+# restart of the desktop.
 # shellcheck source=tests/e2e/lib.sh
 source "$ZELK_TEST_LIB"
 # shellcheck source=tests/e2e/desktop_session.sh
@@ -42,14 +44,18 @@ wait_colour()
         root_shows "$1" "$point"
 }
 
+# saved_mode: the wallpaper mode pcmanfm-qt saved in the profile.
+saved_mode() { sed -n 's/^WallpaperMode=//p' "$profile/settings.conf"; }
+
 start_desktop
-note "mode none: the picture is shown, filling the screen"
+note "mode none: the picture is shown, filling the screen, and the box says it is not kept"
 pictures=$(make_folder yellow)
 make_picture "$pictures/yellow.bmp" '#ffff00'
-run_zelk -e -l -f "$pictures"
-expect_exit_code 0 "zelk -e -l -f $pictures"
+expect_change_failure "mode none" "saved mode none" "$pictures"
 wait_colour '#ffff00'
 wait_colour '#ffff00' 2,2
+# What the box reports is what the next start of the desktop reads.
+[ "$(saved_mode)" = none ] || fail "pcmanfm-qt saved mode '$(saved_mode)', yet the box said none"
 
 note "a mode the user chose is kept: fit leaves the background colour above and below"
 # As after the preferences dialog: the chosen mode in the file and in the running desktop.
@@ -61,6 +67,14 @@ pictures=$(make_folder wide)
 make_picture "$pictures/wide.bmp" '#0000ff' 400x100
 run_zelk -e -l -f "$pictures"
 expect_exit_code 0 "zelk -e -l -f $pictures"
+wait_colour '#0000ff'
+wait_colour '#000000' $((width / 2)),2
+
+note "the next start of the desktop shows the picture again"
+kill -TERM "$DESKTOP_PID" # it saves its settings as it ends
+wait_for "$WAIT_LIMIT" "pcmanfm-qt did not end on SIGTERM" none_running "$DESKTOP_PID"
+wait "$DESKTOP_PID" 2>/dev/null || true
+start_desktop
 wait_colour '#0000ff'
 wait_colour '#000000' $((width / 2)),2
 note "passed"

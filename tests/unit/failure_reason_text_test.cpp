@@ -28,8 +28,8 @@ TEST(FailureReasonText, FillsTheBlanksOfTheSentenceOnce)
          "last-\xff nimmt nur UTF-8 auf, der Dateiname ist kein gültiges UTF-8."},
         // A missing argument leaves its blank empty rather than reading past the list.
         {FailureReason::CommandFailed,
-         {"pcmanfm --desktop-off"},
-         "pcmanfm --desktop-off schlug fehl: "},
+         {"pcmanfm --set-wallpaper"},
+         "pcmanfm --set-wallpaper schlug fehl: "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, FailureReasonText(c.reason, c.arguments));

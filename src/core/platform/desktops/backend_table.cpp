@@ -19,6 +19,10 @@ std::unique_ptr<WallpaperBackend> Gnome(const Env&, const Scan&)
 {
     return MakeGnomeBackend();
 }
+std::unique_ptr<WallpaperBackend> Budgie(const Env&, const Scan&)
+{
+    return MakeBudgieBackend();
+}
 std::unique_ptr<WallpaperBackend> Cinnamon(const Env&, const Scan&)
 {
     return MakeCinnamonBackend();
@@ -79,6 +83,7 @@ std::unique_ptr<WallpaperBackend> X11Root(const Env&, const Scan&)
 constexpr std::array<BackendRow, kBackendKindCount> kBackends = {{
     // kind         name         service (failure box)                                    make
     {B::Gnome,     "gnome",     "das GSettings-Schema org.gnome.desktop.background",    Gnome},
+    {B::Budgie,    "budgie",    "das GSettings-Schema org.gnome.desktop.background",    Budgie},
     {B::Cinnamon,  "cinnamon",  "das GSettings-Schema org.cinnamon.desktop.background", Cinnamon},
     {B::Mate,      "mate",      "das GSettings-Schema org.mate.background",             Mate},
     {B::Xfce,      "xfce",      "xfconfd",                                              Xfce},

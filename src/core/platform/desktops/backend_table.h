@@ -12,6 +12,7 @@ struct SessionEnvironment;
 enum class BackendKind
 {
     Gnome,
+    Budgie,
     Cinnamon,
     Mate,
     Xfce,

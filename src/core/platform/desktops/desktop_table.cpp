@@ -27,7 +27,9 @@ const std::vector<DesktopEntry>& KnownDesktops()
         {"LXQt",          {B::Lxqt},                 kNoVariable,                     kNoVariable,          {"LXQt"},                                                      {"lxqt*"},                                               {{"pcmanfm-qt", E::DesktopArgument}}},
         // Lubuntu and Raspberry Pi OS run LXDE under their own session (and pcmanfm profile) names.
         {"LXDE",          {B::Lxde},                 kNoVariable,                     kNoVariable,          {"LXDE"},                                                      {"LXDE*", "Lubuntu"},                                    {{"pcmanfm", E::DesktopArgument}}},
-        {"GNOME",         {B::Gnome},                kNoVariable,                     kNoVariable,          {"GNOME", "GNOME-*", "Unity", "Budgie", "Pantheon", "ubuntu"}, {"gnome*", "ubuntu*", "unity*", "budgie*", "pantheon*"}, {{"gnome-shell", E::Runs}, {"gala", E::Runs}, {"budgie-wm", E::Runs}}},
+        // Budgie says "Budgie:GNOME"; it shares GNOME's settings but not every name GNOME shows.
+        {"Budgie",        {B::Budgie},               kNoVariable,                     kNoVariable,          {"Budgie"},                                                    {"budgie*"},                                             {{"budgie-wm", E::Runs}}},
+        {"GNOME",         {B::Gnome},                kNoVariable,                     kNoVariable,          {"GNOME", "GNOME-*", "Unity", "Pantheon", "ubuntu"},           {"gnome*", "ubuntu*", "unity*", "pantheon*"},            {{"gnome-shell", E::Runs}, {"gala", E::Runs}}},
         // Desktops with their own wallpaper service that the program does not speak. Their
         // window covers the root window, so drawing there would show nothing.
         {"Deepin",        {},                        kNoVariable,                     kNoVariable,          {"Deepin", "DDE"},                                             {"deepin*"},                                             {}},

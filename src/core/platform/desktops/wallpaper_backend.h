@@ -50,8 +50,10 @@ class WallpaperBackend
 /// The plain X11 root window (Esetroot convention); serves window managers without a desktop.
 std::unique_ptr<WallpaperBackend> MakeX11RootBackend();
 
-/// GSettings `org.gnome.desktop.background` (GNOME, Ubuntu, Unity, Budgie, Pantheon).
+/// GSettings `org.gnome.desktop.background` (GNOME, Ubuntu, Unity, Pantheon).
 std::unique_ptr<WallpaperBackend> MakeGnomeBackend();
+/// The same settings for Budgie, which cannot show a picture whose path holds '#' or '%'.
+std::unique_ptr<WallpaperBackend> MakeBudgieBackend();
 /// GSettings `org.cinnamon.desktop.background`.
 std::unique_ptr<WallpaperBackend> MakeCinnamonBackend();
 /// GSettings `org.mate.background` (a plain path, not a URI).
@@ -64,7 +66,8 @@ std::unique_ptr<WallpaperBackend> MakeXfceBackend();
 std::unique_ptr<WallpaperBackend> MakeKdeBackend();
 
 /// `pcmanfm --set-wallpaper`, available while `pcmanfm --desktop` runs (`desktop`, unset when
-/// none runs). With more than one monitor, every monitor's desktop gets the picture too.
+/// none runs). pcmanfm shows it on the first monitor only: with more than one, the others get
+/// it from their settings at pcmanfm's next start, and the change is reported as a failure.
 std::unique_ptr<WallpaperBackend> MakeLxdeBackend(std::optional<DesktopInstance> desktop);
 /// `pcmanfm-qt --set-wallpaper`, the same for LXQt.
 std::unique_ptr<WallpaperBackend> MakeLxqtBackend(std::optional<DesktopInstance> desktop);

@@ -19,8 +19,12 @@ struct GSettingsWallpaperKeys
     bool pictureIsUri;          // a file:// URI (GNOME, Cinnamon) or a plain path (MATE)
     const char* darkPictureKey; // written only where the schema has it; may be nullptr
     bool replaceNoneWithZoom;   // "picture-options" = none draws nothing
+    // Bytes of a path that the desktop (Budgie) cannot show a picture for, however it is
+    // written into the setting; nullptr: none.
+    const char* unshownPathBytes = nullptr;
 };
 extern const GSettingsWallpaperKeys kGnomeWallpaperKeys;
+extern const GSettingsWallpaperKeys kBudgieWallpaperKeys;
 extern const GSettingsWallpaperKeys kCinnamonWallpaperKeys;
 extern const GSettingsWallpaperKeys kMateWallpaperKeys;
 

@@ -19,6 +19,17 @@ const GSettingsWallpaperKeys kGnomeWallpaperKeys = {
     BackendKind::Gnome, "org.gnome.desktop.background",
     "picture-uri",      true,
     "picture-uri-dark", true};
+// budgie-wm 10.7 reads the picture through GNOME's own parser (a file URI of an existing file,
+// nothing else), then turns the decoded path back into a URI by putting "file://" in front, which
+// GLib rejects for a '#' and decodes again for a '%': the desktop stays black or shows another
+// file. A path or a twice-escaped URI fails the first parser instead (the default picture).
+const GSettingsWallpaperKeys kBudgieWallpaperKeys = {BackendKind::Budgie,
+                                                     "org.gnome.desktop.background",
+                                                     "picture-uri",
+                                                     true,
+                                                     "picture-uri-dark",
+                                                     true,
+                                                     "#%"};
 const GSettingsWallpaperKeys kCinnamonWallpaperKeys = {
     BackendKind::Cinnamon, "org.cinnamon.desktop.background", "picture-uri", true, nullptr, true};
 // MATE's picture-options has no "none" (0 is "wallpaper", i.e. tiled), so it is left alone.
@@ -116,6 +127,12 @@ class GSettingsWallpaperBackend final : public WallpaperBackend
             return Fail(std::string("schema ") + m_keys.schemaId + " with key " +
                             m_keys.pictureKey + " is not installed",
                         FailureReason::SchemaMissing, {m_keys.schemaId});
+
+        if (m_keys.unshownPathBytes &&
+            absolutePath.find_first_of(m_keys.unshownPathBytes) != std::string::npos)
+            return Fail(std::string("the desktop shows no picture whose path holds one of ") +
+                            m_keys.unshownPathBytes,
+                        FailureReason::BudgiePathNotShown);
 
         std::string value;
         if (m_keys.pictureIsUri)
@@ -256,6 +273,11 @@ std::unique_ptr<WallpaperBackend> MakeGSettingsBackend(const GSettingsWallpaperK
 std::unique_ptr<WallpaperBackend> MakeGnomeBackend()
 {
     return MakeGSettingsBackend(kGnomeWallpaperKeys, nullptr);
+}
+
+std::unique_ptr<WallpaperBackend> MakeBudgieBackend()
+{
+    return MakeGSettingsBackend(kBudgieWallpaperKeys, nullptr);
 }
 
 std::unique_ptr<WallpaperBackend> MakeCinnamonBackend()

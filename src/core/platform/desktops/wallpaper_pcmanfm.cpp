@@ -6,22 +6,20 @@
 #include "core/platform/system/glib_ptr.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <initializer_list>
 #include <thread>
 
 // LXDE's pcmanfm and LXQt's pcmanfm-qt draw the desktop themselves; a second invocation with
 // --set-wallpaper hands the picture to the running desktop instance and exits. Without such an
 // instance pcmanfm never exits (even SIGTERM does not end it), so it is only called while one
-// runs, and always under a SIGKILL deadline.
+// runs, and always under a SIGKILL deadline. pcmanfm's second invocation only writes its
+// arguments into the desktop instance's socket: it exits 0 even while that instance is stalled,
+// which carries the change out when (and if) it goes on. So what pcmanfm took is read back from
+// the settings it saves.
 
 namespace
 {
 constexpr std::chrono::milliseconds kTimeout{5000};
-constexpr std::chrono::milliseconds kDesktopChangeTimeout{15000};
-constexpr std::chrono::milliseconds kExitGrace{2000};
 constexpr std::chrono::milliseconds kPollStep{50};
 
 // pcmanfm-qt's compiled-in mode is "none", a plain colour with no picture; the mode its own
@@ -70,32 +68,11 @@ std::string PcmanfmQtSettingsFile(const std::string& profile)
     return dir + "/settings.conf";
 }
 
-// The desktop windows the processes `pids` own now.
-int DesktopWindowsOf(std::initializer_list<pid_t> pids)
+// The desktop windows (one per monitor) the process `pid` owns now.
+int DesktopWindowsOf(pid_t pid)
 {
     const std::vector<pid_t> owners = QueryDesktopWindowOwners();
-    return static_cast<int>(std::count_if(
-        owners.begin(), owners.end(),
-        [&](pid_t owner) { return std::find(pids.begin(), pids.end(), owner) != pids.end(); }));
-}
-
-bool HasEnded(pid_t pid)
-{
-    // A process that has ended but was not collected by its parent has no command line left.
-    return (kill(pid, 0) != 0 && errno == ESRCH) ||
-           ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline").empty();
-}
-
-template <typename Condition> bool WaitUntil(std::chrono::milliseconds limit, Condition done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(kPollStep);
-    }
-    return true;
+    return static_cast<int>(std::count(owners.begin(), owners.end(), pid));
 }
 
 class PcmanfmBackend final : public WallpaperBackend
@@ -116,12 +93,7 @@ class PcmanfmBackend final : public WallpaperBackend
                         FailureReason::DesktopNotRunning, {Program()});
         if (m_flavour == Flavour::Lxqt)
             return ApplyLxqt(absolutePath);
-        // pcmanfm hands the picture to the first monitor's desktop only.
-        if (DesktopWindowsOf({m_desktop->pid}) > 1)
-            return ApplyLxdeToEveryMonitor(absolutePath);
-        // Without --wallpaper-mode pcmanfm keeps the user's mode (and turns "color" into "fit"
-        // by itself).
-        return SetWallpaper({"--set-wallpaper=" + absolutePath});
+        return ApplyLxde(absolutePath);
     }
 
   private:
@@ -160,49 +132,78 @@ class PcmanfmBackend final : public WallpaperBackend
     {
         std::vector<std::string> args{"--set-wallpaper", absolutePath};
         // Mode "none" shows only the background colour, the picture never.
-        const std::string mode =
-            PcmanfmQtWallpaperMode(ReadWholeFile(PcmanfmQtSettingsFile(ProfileName())));
-        if (mode == "none")
-            args.insert(args.end(), {"--wallpaper-mode", kLxqtShowingMode});
-        return SetWallpaper(args);
-    }
-
-    // pcmanfm takes a picture for the other monitors only from their desktop-items-N.conf, read
-    // when it builds its desktops. So the desktop is taken down, every monitor's file gets the
-    // picture, and the desktop is built again, as the user's own pcmanfm if it stays running
-    // (it has windows open), else as a new one.
-    WallpaperResult ApplyLxdeToEveryMonitor(const std::string& absolutePath) const
-    {
-        const pid_t old = m_desktop->pid;
-        const int monitors = DesktopWindowsOf({old});
-        const ProgramRun off = RunProgram(Command({"--desktop-off"}), kTimeout);
-        if (off.status != ProgramRun::Status::Exited || off.exitCode != 0)
-        {
-            const std::string why = DescribeFailedRun(off, kTimeout);
-            return Fail("--desktop-off: " + why, FailureReason::CommandFailed,
-                        {"pcmanfm --desktop-off", why});
-        }
-        // Its desktops save their settings as they go; only then are the files ours to change.
-        if (!WaitUntil(kDesktopChangeTimeout, [&] { return DesktopWindowsOf({old}) == 0; }))
-            return Fail("--desktop-off: the desktop windows stayed",
-                        FailureReason::PcmanfmDesktopStayed);
-
-        const WallpaperResult written = WriteEveryMonitor(absolutePath, monitors);
-        // Whatever became of the files, the desktop must come back.
-        const bool shown = ShowDesktopAgain(old);
-        if (!written.ok)
-            return written;
-        if (!shown)
-            return Fail("--desktop: no desktop window appeared",
-                        FailureReason::PcmanfmDesktopNotBack);
+        if (PcmanfmQtWallpaperMode(ReadWholeFile(PcmanfmQtSettingsFile(ProfileName()))) != "none")
+            return SetWallpaper(args);
+        args.insert(args.end(), {"--wallpaper-mode", kLxqtShowingMode});
+        const WallpaperResult shown = SetWallpaper(args);
+        if (!shown.ok)
+            return shown;
+        // pcmanfm-qt 1.2 draws the mode it is given but keeps the one it started with, and
+        // saves that one (now, and again when it quits): after its next start the desktop would
+        // show no picture. Nothing short of its own preferences dialog or a restart of the
+        // user's desktop process changes that; so the change is reported as not kept. It saves
+        // before it answers the call, so the file tells already.
+        if (PcmanfmQtWallpaperMode(ReadWholeFile(PcmanfmQtSettingsFile(ProfileName()))) == "none")
+            return Fail("--wallpaper-mode: the desktop shows the picture but saved mode none",
+                        FailureReason::PcmanfmQtModeNotKept);
         return WallpaperResult::Success();
     }
 
-    WallpaperResult WriteEveryMonitor(const std::string& absolutePath, int monitors) const
+    // pcmanfm hands the picture to the first monitor's desktop only, and takes the other
+    // monitors' pictures only from their desktop-items-N.conf, read when it builds their
+    // desktops, i.e. when it starts. Taking the user's desktop down and up again would end their
+    // pcmanfm (unless it has other windows open) and leave a stalled one to switch its desktop
+    // off later. So the first monitor is set now, the others' files are written for the next
+    // start, and the change is reported as not shown everywhere.
+    WallpaperResult ApplyLxde(const std::string& absolutePath) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        const int monitors = DesktopWindowsOf(m_desktop->pid);
+        // Without --wallpaper-mode pcmanfm keeps the user's mode (and turns "color" into "fit"
+        // by itself).
+        const WallpaperResult sent = SetWallpaper({"--set-wallpaper=" + absolutePath});
+        if (!sent.ok)
+            return sent;
+        if (!FirstMonitorTook(absolutePath, deadline))
+            return Fail("--set-wallpaper: the desktop did not take the picture within " +
+                            std::to_string(kTimeout.count()) + " ms",
+                        FailureReason::PcmanfmNoAnswer, {std::to_string(kTimeout.count() / 1000)});
+        if (monitors <= 1)
+            return WallpaperResult::Success();
+        const WallpaperResult written = WriteOtherMonitors(absolutePath, monitors);
+        if (!written.ok)
+            return written;
+        return Fail("--set-wallpaper: only the first of " + std::to_string(monitors) +
+                        " monitors shows the picture before pcmanfm starts again",
+                    FailureReason::PcmanfmOtherMonitorsLater);
+    }
+
+    // Whether the first monitor's settings name the picture by `deadline` (at least a second
+    // after the call): pcmanfm saves them a moment after it took it. It writes the value as it
+    // is, without the key file's escapes.
+    bool FirstMonitorTook(const std::string& absolutePath,
+                          std::chrono::steady_clock::time_point deadline) const
+    {
+        const std::string file =
+            UserConfigDir() + "/pcmanfm/" + ProfileName() + "/desktop-items-0.conf";
+        const std::string line = "\nwallpaper=" + absolutePath + "\n";
+        deadline = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+        while (("\n" + ReadWholeFile(file)).find(line) == std::string::npos)
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(kPollStep);
+        }
+        return true;
+    }
+
+    // The first monitor's file is pcmanfm's own: it saves it after --set-wallpaper. It rewrites
+    // another monitor's file only when that desktop's settings change (then with its picture).
+    WallpaperResult WriteOtherMonitors(const std::string& absolutePath, int monitors) const
     {
         const std::string dir = UserConfigDir() + "/pcmanfm/" + ProfileName();
         g_mkdir_with_parents(dir.c_str(), 0700);
-        for (int i = 0; i < monitors; ++i)
+        for (int i = 1; i < monitors; ++i)
         {
             const std::string file = dir + "/desktop-items-" + std::to_string(i) + ".conf";
             const std::optional<std::string> text =
@@ -217,29 +218,6 @@ class PcmanfmBackend final : public WallpaperBackend
                             FailureReason::PcmanfmSettingsNotWritten, {err.Message()});
         }
         return WallpaperResult::Success();
-    }
-
-    // The old instance either ends now (nothing else of it was open) or keeps running; a
-    // --desktop sent to it while it is ending would be lost, so that is waited for first.
-    bool ShowDesktopAgain(pid_t old) const
-    {
-        WaitUntil(kExitGrace, [&] { return HasEnded(old); });
-        for (int attempt = 0; attempt < 2; ++attempt)
-        {
-            std::string error;
-            const pid_t started = StartProgram(Command({"--desktop"}), error);
-            if (started < 0)
-                return false;
-            if (WaitUntil(kDesktopChangeTimeout,
-                          [&] {
-                              return DesktopWindowsOf({old, started}) > 0;
-                          }))
-                return true;
-            // Sent to an instance that was ending after all: now it has ended.
-            if (!HasEnded(old))
-                return false;
-        }
-        return false;
     }
 
     WallpaperResult Fail(const std::string& why, FailureReason reason,

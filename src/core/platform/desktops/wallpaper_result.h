@@ -31,14 +31,16 @@ enum class FailureReason
     DconfModuleMissing,
     SettingNotKept, // %1: the setting's key
     SettingLocked,  // %1: the setting's key
+    BudgiePathNotShown,
     NoSessionBusForDconf,
     DconfNoAnswer,     // %1: the time limit in seconds
     DesktopNotRunning, // %1: the file manager
     PlasmaNoAnswer,    // %1: the time limit in seconds
     PlasmaNoDesktop,
     PlasmaNotConfirmed,
-    PcmanfmDesktopStayed,
-    PcmanfmDesktopNotBack,
+    PcmanfmNoAnswer, // %1: the time limit in seconds
+    PcmanfmOtherMonitorsLater,
+    PcmanfmQtModeNotKept,
     PcmanfmNeedsUtf8,
     PcmanfmSettingsNotWritten, // %1: why
     SwayLineBreak,
