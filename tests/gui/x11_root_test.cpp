@@ -92,6 +92,9 @@ class X11Root : public ::testing::Test
         ASSERT_TRUE(test_pictures::WriteFile(
             m_tallJpeg, test_pictures::Jpeg(200, 400, [](int, int y) { return Band(y); })));
         ASSERT_TRUE(m_backend->Available());
+        // The checks read the screen back: a window left on it by an earlier test would stand
+        // in front of the root and fail them with its own pixels.
+        ASSERT_EQ("", MappedWindows());
     }
 
     Display* Dpy() const { return m_display.get(); }
@@ -120,6 +123,28 @@ class X11Root : public ::testing::Test
             return static_cast<std::uint8_t>(max ? ((pixel & mask) >> shift) * 255 / max : 0);
         };
         return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+    }
+
+    // The root's children on the screen, by id and size; empty when there are none.
+    std::string MappedWindows()
+    {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(Dpy(), m_root, &rootReturn, &parent, &children, &count))
+            return "XQueryTree failed";
+        std::string mapped;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(Dpy(), children[i], &a) && a.map_state == IsViewable)
+                mapped += " " + std::to_string(children[i]) + " " + std::to_string(a.width) + "x" +
+                          std::to_string(a.height) + "+" + std::to_string(a.x) + "+" +
+                          std::to_string(a.y);
+        }
+        if (children)
+            XFree(children);
+        return mapped;
     }
 
     std::optional<Pixmap> PixmapProperty(const char* name)
