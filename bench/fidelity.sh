@@ -9,7 +9,8 @@
 # Usage: bench/fidelity.sh       (as root or with sudo for the package installation)
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RUNS (timed rounds,
 # default 11), BENCH_BASELINE (another zelk binary, e.g. an older build, timed beside it),
-# BENCH_KEEP=1 keeps the work folder with the captures.
+# BENCH_ZELK (a zelk binary already built, used instead of building one), BENCH_KEEP=1 keeps the
+# work folder with the captures.
 set -euo pipefail
 # Bash reads a script as it runs: all of it sits in one block, so that editing this file
 # during a run cannot break the run.
@@ -40,10 +41,13 @@ if [ ${#missing[@]} -gt 0 ]; then
         install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-log "building zelk (Release) in $build"
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target zelk >/dev/null
-zelk=$build/zelk
+zelk=${BENCH_ZELK:-}
+if [ -z "$zelk" ]; then
+    log "building zelk (Release) in $build"
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j2 --target zelk >/dev/null
+    zelk=$build/zelk
+fi
 
 # Photos of several sizes and chroma samplings: smaller than the screen (enlarged), a little
 # larger (decoded at full size), and camera-sized (decoded at a fraction of the size).
@@ -102,10 +106,12 @@ zelk_folder() # PICTURE
 }
 
 setters=(zelk xwallpaper hsetroot feh)
+[ -z "$baseline" ] || setters+=(baseline)
 set_with() # SETTER PICTURE
 {
     case $1 in
     zelk) "$zelk" -e -l -f "$(zelk_folder "$2")" ;;
+    baseline) "$baseline" -e -l -f "$(zelk_folder "$2")" ;;
     xwallpaper) xwallpaper --zoom "$2" ;;
     hsetroot) hsetroot -cover "$2" ;;
     feh) feh --no-fehbg --bg-fill "$2" ;;
@@ -171,7 +177,7 @@ for plate in 5000x2813:jpg 3700x2081:bmp; do
     row="| zone plate $size $kind | $("$python" "$here/fidelity.py" alias "$width" "$height" "$work/plate-ref.ppm") |"
     for setter in "${setters[@]}"; do
         picture=$work/plate.$kind
-        [ "$setter" = zelk ] || picture=$(ls "$work"/plate-peer.*)
+        case $setter in zelk | baseline) ;; *) picture=$(ls "$work"/plate-peer.*) ;; esac
         capture "$setter" "$picture" "$work/plate-$setter.ppm"
         row+=" $("$python" "$here/fidelity.py" alias "$width" "$height" "$work/plate-$setter.ppm") |"
     done
@@ -195,15 +201,17 @@ echo "Picture fidelity, $(date -u +%Y-%m-%d), Xvfb, against ImageMagick's Lanczo
 echo "(PSNR dB / SSIM of the luma / sharpness, mean |Laplacian| against the reference's /"
 echo "colour offset in levels, red green blue)"
 echo
-echo "| Photo | Screen | Zelk | xwallpaper --zoom | hsetroot -cover | feh --bg-fill |"
-echo "|---|---|---|---|---|---|"
+extra_head= extra_rule=
+[ -z "$baseline" ] || { extra_head=" baseline zelk |" extra_rule="---|"; }
+echo "| Photo | Screen | Zelk | xwallpaper --zoom | hsetroot -cover | feh --bg-fill |$extra_head"
+echo "|---|---|---|---|---|---|$extra_rule"
 printf '%s\n' "${quality_rows[@]}"
 echo
 echo "Aliasing on a zone plate, 1920x1080: RMS deviation (levels) where the rings are finer"
 echo "than the screen can show (0 = flat grey as it should be):"
 echo
-echo "| Zone plate | Reference | Zelk | xwallpaper | hsetroot | feh |"
-echo "|---|---|---|---|---|---|"
+echo "| Zone plate | Reference | Zelk | xwallpaper | hsetroot | feh |$extra_head"
+echo "|---|---|---|---|---|---|$extra_rule"
 printf '%s\n' "${alias_rows[@]}"
 echo
 echo "CPU time (user + system, ms, medians of $runs interleaved rounds):"
