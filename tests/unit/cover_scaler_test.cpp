@@ -211,6 +211,63 @@ TEST(ScaleCrop, ShowsOnlyTheCentredCropWhenShrinkingOrGrowing)
     }
 }
 
+// A smooth picture, a sine along x times one along y with another phase per channel, scaled by
+// the steps the decoder leaves and beyond: each target pixel shows the picture at its centre
+// (mapped back into the crop), with no offset of the levels and no shift of the positions.
+TEST(ScaleCrop, ShowsASmoothPictureAsItIsAtEachTargetPixelsCentre)
+{
+    const auto wave = [](double x, double y, int c)
+    { return 127.5 + 100 * std::sin(2 * M_PI * x / 40 + c) * std::cos(2 * M_PI * y / 50 + c); };
+    struct Case
+    {
+        int sourceWidth, sourceHeight, width, height;
+        double maxError; // the area average blurs a little more than Lanczos
+    };
+    const Case kCases[] = {
+        {168, 105, 192, 108, 2}, // enlarged by 1.14, cropped at top and bottom
+        {100, 100, 101, 100, 2}, // enlarged by 1.01, cropped at the sides
+        {225, 150, 192, 108, 2}, // shrunk by 1.17
+        {130, 90, 64, 48, 2},    // shrunk by 1.88
+        {600, 400, 192, 108, 3}, // shrunk by 3.1, area average
+    };
+    for (const bool bgrx : {false, true})
+        for (const Case& c : kCases)
+        {
+            SCOPED_TRACE(::testing::Message() << c.sourceWidth << "x" << c.sourceHeight << " -> "
+                                              << c.width << "x" << c.height << " bgrx " << bgrx);
+            RgbImage picture;
+            picture.width = c.sourceWidth;
+            picture.height = c.sourceHeight;
+            picture.pixels.resize(static_cast<std::size_t>(c.sourceWidth) * c.sourceHeight * 3);
+            for (int y = 0; y < c.sourceHeight; ++y)
+                for (int x = 0; x < c.sourceWidth; ++x)
+                    for (int i = 0; i < 3; ++i)
+                        picture.Row(y)[x * 3 + i] =
+                            static_cast<std::uint8_t>(std::lround(wave(x, y, i)));
+            const CropRect crop = CoverCrop(c.sourceWidth, c.sourceHeight, c.width, c.height);
+            const RgbImage out = ScaleCropped(picture, crop, c.width, c.height, bgrx);
+            const double stepX = crop.width / c.width, stepY = crop.height / c.height;
+            double sum = 0, sumOfSizes = 0, largest = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    for (int i = 0; i < 3; ++i)
+                    {
+                        const double error =
+                            At(out, x, y)[i] - wave(crop.x + (x + 0.5) * stepX - 0.5,
+                                                    crop.y + (y + 0.5) * stepY - 0.5, i);
+                        sum += error;
+                        sumOfSizes += std::abs(error);
+                        largest = std::max(largest, std::abs(error));
+                    }
+            const double values = 3.0 * c.width * c.height;
+            // Rounding to whole levels alone leaves a mean size of 0.25; a shift by half a
+            // pixel gives about 3 here, a rounding that leans one way an offset near 0.5.
+            EXPECT_NEAR(0, sum / values, 0.1);
+            EXPECT_LT(sumOfSizes / values, c.maxError / 2.5);
+            EXPECT_LT(largest, c.maxError);
+        }
+}
+
 TEST(ScaleCrop, AveragesFineDetailWhenShrinkingALot)
 {
     // One-pixel black and white columns: sampling would pick one of them, averaging gives grey.
