@@ -40,7 +40,7 @@ TEST(CoverCrop, CutsTheOverflowEvenlyFromBothSides)
     }
 }
 
-TEST(JpegScale, PicksTheSmallestEighthThatStillCovers)
+TEST(JpegScale, PicksTheSmallestEighthThatCoversWithAnEighthToSpare)
 {
     struct Case
     {
@@ -48,11 +48,14 @@ TEST(JpegScale, PicksTheSmallestEighthThatStillCovers)
     };
     const Case kCases[] = {
         {6000, 4000, 1920, 1080, 3}, // 2250x1500; 2/8 would give 1500 wide
-        {8000, 8000, 1000, 1000, 1}, // exactly 1/8
-        {8001, 8001, 1001, 1001, 1}, // libjpeg rounds 1000.125 up
-        {8000, 8000, 1001, 1000, 2},
-        {3840, 2160, 1920, 1080, 4},
-        {3837, 2160, 1920, 1080, 5}, // 4/8 gives 1919 columns
+        {4320, 2430, 1920, 1080, 4}, // 2160x1215: exactly 9/8 of the target
+        {4312, 2430, 1920, 1080, 5}, // 4/8 gives 2156 columns, less than 9/8
+        {3840, 2160, 1920, 1080, 5}, // 4/8 would cover exactly, with nothing left to filter
+        {2560, 1600, 1920, 1080, 7}, // 6/8 would cover exactly
+        {8000, 8000, 1000, 1000, 2},
+        {8001, 8001, 1000, 1000, 2}, // libjpeg rounds 1125.14 up
+        {9000, 9000, 1000, 1000, 1}, // libjpeg rounds 1125 up to itself: 1/8 is enough
+        {1920, 1200, 1280, 1024, 8}, // 7/8 leaves only 1050 of 1024 rows
         {1920, 1080, 1920, 1080, 8},
         {640, 480, 1920, 1080, 8},   // smaller than the target: full size
         {10000, 500, 1920, 1080, 8}, // too short to cover at any reduced scale

@@ -25,7 +25,10 @@ int JpegScaleEighths(int pictureWidth, int pictureHeight, int targetWidth, int t
         // libjpeg rounds the scaled size up.
         const long long scaledWidth = (static_cast<long long>(pictureWidth) * n + 7) / 8;
         const long long scaledHeight = (static_cast<long long>(pictureHeight) * n + 7) / 8;
-        if (scaledWidth >= targetWidth && scaledHeight >= targetHeight)
+        // An eighth to spare: libjpeg's reduced transforms alias and leave block edges that a
+        // decode just the target's size would show as they are; shrinking by 9/8 or more lets
+        // the filter average them away.
+        if (scaledWidth * 8 >= targetWidth * 9LL && scaledHeight * 8 >= targetHeight * 9LL)
             return n;
     }
     return 8;
