@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Times commands round by round (each round runs every command once, in turn), so that a
 load spike on a shared machine hits all contenders alike instead of one of them. Prints the
-median wall time of each command in milliseconds, one line per command, in the given order.
-Usage: interleave.py RUNS WARMUP COMMAND...   (each COMMAND one string, split like a shell)"""
+median wall time of each command in milliseconds, one line per command, in the given order;
+with --cpu, the median CPU time (user and system) of the command's process instead.
+Usage: interleave.py RUNS WARMUP [--cpu] COMMAND...   (each COMMAND one string, split like a
+shell)"""
+import os
 import shlex
 import statistics
 import subprocess
@@ -10,22 +13,25 @@ import sys
 import time
 
 
-def run(argv):
+def run(argv, cpu):
     start = time.perf_counter()
-    done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"interleave: {shlex.join(argv)} exited with {done.returncode}")
-    return elapsed
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit(f"interleave: {shlex.join(argv)} exited with {child.returncode}")
+    return usage.ru_utime + usage.ru_stime if cpu else elapsed
 
 
 def main():
     runs, warmup = int(sys.argv[1]), int(sys.argv[2])
-    commands = [shlex.split(c) for c in sys.argv[3:]]
+    cpu = sys.argv[3] == "--cpu"
+    commands = [shlex.split(c) for c in sys.argv[4 if cpu else 3:]]
     times = [[] for _ in commands]
     for round_number in range(warmup + runs):
         for i, argv in enumerate(commands):
-            elapsed = run(argv)
+            elapsed = run(argv, cpu)
             if round_number >= warmup:
                 times[i].append(elapsed)
     for samples in times:

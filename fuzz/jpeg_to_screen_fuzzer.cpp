@@ -1,7 +1,8 @@
 // The JPEG path of a change as the program runs it: the picture, as an open file, streams
 // through the decoder at the reduced scale chosen for the monitor into the cover scaler, and
-// each finished row is packed into the screen's pixel format; a picture the monitor's size in
-// a blue-green-red-unused layout takes the decoder's own rows, as the X root window does.
+// each finished row is packed into the screen's pixel format; in a blue-green-red-unused
+// layout the decoder's rows come in that layout and are scaled as they are, as the X root
+// window does.
 //
 // Input: 2 bytes monitor width, 2 bytes monitor height (both 1..512), 1 byte pixel layout,
 // then the picture file.
@@ -49,20 +50,13 @@ class Screen : public RgbRowReceiver
     void Start(int width, int height) override
     {
         Check(width > 0 && height > 0);
+        m_scaler.SetBgrxOutput(m_packer.StoresBgrx());
         m_scaler.Start(width, height);
     }
     bool Wants(int y) const override { return m_scaler.Wants(y); }
     void Take(int y, const std::uint8_t* rgb) override { m_scaler.Take(y, rgb); }
-    bool TakesBgrx() const override { return m_scaler.PassesThrough() && m_packer.StoresBgrx(); }
-    void TakeBgrx(int y, const std::uint8_t* bgrx) override
-    {
-        const int row = m_scaler.TakePassedRow(y);
-        if (row < 0)
-            return;
-        Check(row == m_nextRow++);
-        std::memcpy(Row(row), bgrx + static_cast<std::size_t>(m_scaler.PassThroughColumn()) * 4,
-                    static_cast<std::size_t>(m_width) * 4);
-    }
+    bool TakesBgrx() const override { return m_scaler.TakesBgrx(); }
+    void TakeBgrx(int y, const std::uint8_t* bgrx) override { m_scaler.TakeBgrx(y, bgrx); }
 
     bool Complete() const { return m_nextRow == m_height; }
 
@@ -71,10 +65,13 @@ class Screen : public RgbRowReceiver
     {
         return m_pixels.data() + static_cast<std::size_t>(y) * m_width * m_bytesPerPixel;
     }
-    void Put(int y, const std::uint8_t* rgb)
+    void Put(int y, const std::uint8_t* pixels)
     {
         Check(y == m_nextRow++); // rows arrive once each, top first
-        m_packer.PackRow(rgb, m_width, Row(y));
+        if (m_scaler.TakesBgrx())
+            std::memcpy(Row(y), pixels, static_cast<std::size_t>(m_width) * 4);
+        else
+            m_packer.PackRow(pixels, m_width, Row(y));
     }
 
     int m_width;

@@ -151,6 +151,10 @@ class TestAppState
                 window->Destroy();
         }
         wxTheApp->ProcessIdle();
+        // GDK only queues the requests that take the windows off the screen; until the next
+        // main loop pass sends them, a test that reads the screen back would find the windows
+        // still there.
+        gdk_display_sync(gdk_display_get_default());
     }
 
   private:

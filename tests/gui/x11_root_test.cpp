@@ -92,6 +92,9 @@ class X11Root : public ::testing::Test
         ASSERT_TRUE(test_pictures::WriteFile(
             m_tallJpeg, test_pictures::Jpeg(200, 400, [](int, int y) { return Band(y); })));
         ASSERT_TRUE(m_backend->Available());
+        // The checks read the screen back: a window left on it by an earlier test would stand
+        // in front of the root and fail them with its own pixels.
+        ASSERT_EQ("", MappedWindows());
     }
 
     Display* Dpy() const { return m_display.get(); }
@@ -120,6 +123,28 @@ class X11Root : public ::testing::Test
             return static_cast<std::uint8_t>(max ? ((pixel & mask) >> shift) * 255 / max : 0);
         };
         return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+    }
+
+    // The root's children on the screen, by id and size; empty when there are none.
+    std::string MappedWindows()
+    {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(Dpy(), m_root, &rootReturn, &parent, &children, &count))
+            return "XQueryTree failed";
+        std::string mapped;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(Dpy(), children[i], &a) && a.map_state == IsViewable)
+                mapped += " " + std::to_string(children[i]) + " " + std::to_string(a.width) + "x" +
+                          std::to_string(a.height) + "+" + std::to_string(a.x) + "+" +
+                          std::to_string(a.y);
+        }
+        if (children)
+            XFree(children);
+        return mapped;
     }
 
     std::optional<Pixmap> PixmapProperty(const char* name)
@@ -214,32 +239,41 @@ TEST_F(X11Root, CoversTheScreenWithTheCentredCrop)
 TEST_F(X11Root, EachMonitorShowsTheWholePictureCoveredAndCentred)
 {
     const int half = m_width / 2;
-    const std::string left = "xrandr --setmonitor LEFT " + std::to_string(half) + "/100x" +
-                             std::to_string(m_height) + "/100+0+0 screen";
-    const std::string right = "xrandr --setmonitor RIGHT " + std::to_string(m_width - half) +
-                              "/100x" + std::to_string(m_height) + "/100+" + std::to_string(half) +
-                              "+0 none";
-    ASSERT_EQ(0, std::system(left.c_str())) << left;
-    ASSERT_EQ(0, std::system(right.c_str())) << right;
-
-    Apply(m_wideBmp);
-    // Each half-screen monitor is taller than wide: its own centred crop puts the red/blue edge
-    // in its middle. One crop for the whole screen would show a red left and a blue right half.
-    for (const int origin : {0, half})
+    auto setMonitor = [&](const char* name, int x, int width, const char* output)
     {
-        const int width = origin == 0 ? half : m_width - half;
-        const std::pair<int, Rgb> kSamples[] = {
-            {1, kRed}, {width / 2 - 8, kRed}, {width / 2 + 8, kBlue}, {width - 2, kBlue}};
-        for (const auto& [x, want] : kSamples)
-            for (int y : {1, m_height / 2, m_height - 2})
-            {
-                const Rgb got = RootPixel(origin + x, y);
-                EXPECT_TRUE(Near(want, got))
-                    << "monitor at " << origin << ", pixel " << x << "," << y << ": " << Text(got);
-            }
+        return "xrandr --setmonitor " + std::string(name) + " " + std::to_string(width) + "/100x" +
+               std::to_string(m_height) + "/100+" + std::to_string(x) + "+0 " + output;
+    };
+    // The left half takes the place of the output's own monitor, or (with no output named)
+    // joins it: then RandR lists the whole screen beside the two halves that a user sees.
+    for (const char* leftOutput : {"screen", "none"})
+    {
+        SCOPED_TRACE(std::string("left half on output ") + leftOutput);
+        const std::string left = setMonitor("LEFT", 0, half, leftOutput);
+        const std::string right = setMonitor("RIGHT", half, m_width - half, "none");
+        ASSERT_EQ(0, std::system(left.c_str())) << left;
+        ASSERT_EQ(0, std::system(right.c_str())) << right;
+
+        Apply(m_wideBmp);
+        // Each half-screen monitor is taller than wide: its own centred crop puts the red/blue
+        // edge in its middle. A crop for the whole screen would show a red left and a blue
+        // right half, in all rows or (painted as well) in some of them.
+        for (const int origin : {0, half})
+        {
+            const int width = origin == 0 ? half : m_width - half;
+            const std::pair<int, Rgb> kSamples[] = {
+                {1, kRed}, {width / 2 - 8, kRed}, {width / 2 + 8, kBlue}, {width - 2, kBlue}};
+            for (const auto& [x, want] : kSamples)
+                for (int y = 1; y < m_height; y += m_height / 16)
+                {
+                    const Rgb got = RootPixel(origin + x, y);
+                    EXPECT_TRUE(Near(want, got)) << "monitor at " << origin << ", pixel " << x
+                                                 << "," << y << ": " << Text(got);
+                }
+        }
+        // Leave the server's layout as it was for tests that share it.
+        EXPECT_EQ(0, std::system("xrandr --delmonitor RIGHT && xrandr --delmonitor LEFT"));
     }
-    // Leave the server's layout as it was for tests that share it.
-    EXPECT_EQ(0, std::system("xrandr --delmonitor RIGHT && xrandr --delmonitor LEFT"));
 }
 
 TEST_F(X11Root, PublishesOneLivePixmapAndFreesThePreviousOne)

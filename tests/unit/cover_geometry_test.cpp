@@ -40,7 +40,7 @@ TEST(CoverCrop, CutsTheOverflowEvenlyFromBothSides)
     }
 }
 
-TEST(JpegScale, PicksTheSmallestEighthThatStillCovers)
+TEST(JpegScale, PicksTheSmallestEighthThatFitsOrCoversWithAnEighthToSpare)
 {
     struct Case
     {
@@ -48,11 +48,15 @@ TEST(JpegScale, PicksTheSmallestEighthThatStillCovers)
     };
     const Case kCases[] = {
         {6000, 4000, 1920, 1080, 3}, // 2250x1500; 2/8 would give 1500 wide
-        {8000, 8000, 1000, 1000, 1}, // exactly 1/8
-        {8001, 8001, 1001, 1001, 1}, // libjpeg rounds 1000.125 up
-        {8000, 8000, 1001, 1000, 2},
-        {3840, 2160, 1920, 1080, 4},
+        {4320, 2430, 1920, 1080, 4}, // 2160x1215: exactly 9/8 of the target
+        {3900, 2200, 1920, 1080, 5}, // 4/8 gives 1950x1100, a step of 1.02 to filter
+        {3840, 2160, 1920, 1080, 4}, // 4/8 fits exactly: only cropped
+        {3848, 2160, 1920, 1080, 4}, // 4/8 fits the height, the width is cropped
         {3837, 2160, 1920, 1080, 5}, // 4/8 gives 1919 columns
+        {8000, 8000, 1000, 1000, 1}, // exactly 1/8
+        {8001, 8001, 1000, 1000, 2}, // libjpeg rounds 1000.125 up: a step near 1 at 1/8
+        {9000, 9000, 1000, 1000, 1}, // 1125: exactly an eighth to spare
+        {1920, 1200, 1280, 1024, 8}, // 7/8 leaves only 1050 of 1024 rows
         {1920, 1080, 1920, 1080, 8},
         {640, 480, 1920, 1080, 8},   // smaller than the target: full size
         {10000, 500, 1920, 1080, 8}, // too short to cover at any reduced scale

@@ -22,7 +22,7 @@ void ExpectNear(const Rgb& want, const std::uint8_t* got, int tolerance)
     EXPECT_NEAR(want.b, got[2], tolerance);
 }
 
-TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheTarget)
+TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheTargetWithAnEighthToSpare)
 {
     constexpr int kWidth = 320;
     constexpr int kHeight = 240;
@@ -31,14 +31,14 @@ TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheTarget)
     for (int n = 1; n <= 8; ++n)
     {
         SCOPED_TRACE("scale " + std::to_string(n) + "/8");
-        // Exactly the size of the n/8 decode: a smaller scale would not reach it.
-        const int targetWidth = kWidth * n / 8;
-        const int targetHeight = kHeight * n / 8;
+        // 8/9 of the n/8 decode: the smaller scale would leave less than an eighth to spare.
+        const int targetWidth = kWidth * n / 9;
+        const int targetHeight = kHeight * n / 9;
         const test_pictures::Decoded result =
             test_pictures::Decode(jpeg, targetWidth, targetHeight);
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(targetWidth, result.image.width);
-        EXPECT_EQ(targetHeight, result.image.height);
+        EXPECT_EQ(kWidth * n / 8, result.image.width);
+        EXPECT_EQ(kHeight * n / 8, result.image.height);
         const int midY = result.image.height / 2;
         ExpectNear({220, 30, 30}, result.image.Row(midY) + (result.image.width / 4) * 3, 12);
         ExpectNear({30, 30, 220}, result.image.Row(midY) + (result.image.width * 3 / 4) * 3, 12);

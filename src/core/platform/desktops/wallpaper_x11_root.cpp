@@ -1,3 +1,4 @@
+#include "core/platform/desktops/monitor_layout.h"
 #include "core/platform/desktops/wallpaper_backend.h"
 #include "core/platform/pictures/cover_geometry.h"
 #include "core/platform/pictures/cover_scaler.h"
@@ -19,16 +20,12 @@
 
 namespace
 {
-struct Rect
-{
-    int x, y, width, height;
-};
-
 // The monitors to cover, clipped to the screen. RandR 1.5 monitors include those made with
 // `xrandr --setmonitor`; without them the whole screen is one monitor.
-std::vector<Rect> MonitorRects(Display* display, Window root, int screenWidth, int screenHeight)
+std::vector<MonitorRect> ListedMonitors(Display* display, Window root, int screenWidth,
+                                        int screenHeight)
 {
-    std::vector<Rect> rects;
+    std::vector<MonitorRect> rects;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (XRRQueryExtension(display, &eventBase, &errorBase) &&
         XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5)))
@@ -60,10 +57,29 @@ std::vector<Rect> MonitorRects(Display* display, Window root, int screenWidth, i
 class MonitorPainter
 {
   public:
-    MonitorPainter(Display* display, Drawable target, GC gc, const Rect& rect)
-        : m_display(display), m_target(target), m_gc(gc), m_rect(rect),
-          m_scaler(rect.width, rect.height, [this](int y, const std::uint8_t* rgb) { Put(y, rgb); })
+    MonitorPainter(Display* display, Drawable target, const MonitorToPaint& monitor)
+        : m_display(display), m_target(target), m_gc(display, target), m_rect(monitor.rect),
+          m_scaler(m_rect.width, m_rect.height,
+                   [this](int y, const std::uint8_t* pixels) { Put(y, pixels); })
     {
+        if (monitor.cutOut.empty())
+            return;
+        // The monitors inside this one show their own cover of the picture there.
+        std::unique_ptr<_XRegion, int (*)(Region)> region(XCreateRegion(), XDestroyRegion);
+        std::unique_ptr<_XRegion, int (*)(Region)> inner(XCreateRegion(), XDestroyRegion);
+        XRectangle whole{static_cast<short>(m_rect.x), static_cast<short>(m_rect.y),
+                         static_cast<unsigned short>(m_rect.width),
+                         static_cast<unsigned short>(m_rect.height)};
+        XUnionRectWithRegion(&whole, region.get(), region.get());
+        for (const MonitorRect& cut : monitor.cutOut)
+        {
+            XRectangle r{static_cast<short>(cut.x), static_cast<short>(cut.y),
+                         static_cast<unsigned short>(cut.width),
+                         static_cast<unsigned short>(cut.height)};
+            XUnionRectWithRegion(&r, inner.get(), inner.get());
+        }
+        XSubtractRegion(region.get(), inner.get(), region.get());
+        XSetRegion(display, m_gc.Get(), region.get());
     }
     MonitorPainter(const MonitorPainter&) = delete;
     MonitorPainter& operator=(const MonitorPainter&) = delete;
@@ -87,25 +103,14 @@ class MonitorPainter
         if (!m_packer->Supported())
             return "unsupported visual: " + std::to_string(m_band->bits_per_pixel) +
                    " bits per pixel";
+        // Where the image stores blue, green, red, unused, the scaler's rows are the image's.
+        m_scaler.SetBgrxOutput(m_packer->StoresBgrx());
         return {};
     }
 
     CoverRowScaler& Scaler() { return m_scaler; }
 
-    // A picture (after the decoder's own scaling) as large as the monitor needs no scaling,
-    // and when the image stores blue, green, red, unused, the decoder's rows are the image's.
-    bool TakesBgrx() const { return m_scaler.PassesThrough() && m_packer->StoresBgrx(); }
-
-    void TakeBgrx(int y, const std::uint8_t* bgrx)
-    {
-        const int destination = m_scaler.TakePassedRow(y);
-        if (destination < 0)
-            return;
-        std::memcpy(BandRow(destination),
-                    bgrx + static_cast<std::size_t>(m_scaler.PassThroughColumn()) * 4,
-                    static_cast<std::size_t>(m_rect.width) * 4);
-        RowDone(destination);
-    }
+    bool TakesBgrx() const { return m_scaler.TakesBgrx(); }
 
   private:
     static constexpr int kBandRows = 64;
@@ -118,9 +123,12 @@ class MonitorPainter
                static_cast<std::size_t>(row) * m_band->bytes_per_line;
     }
 
-    void Put(int y, const std::uint8_t* rgb)
+    void Put(int y, const std::uint8_t* pixels)
     {
-        m_packer->PackRow(rgb, m_rect.width, BandRow(y));
+        if (m_scaler.TakesBgrx())
+            std::memcpy(BandRow(y), pixels, static_cast<std::size_t>(m_rect.width) * 4);
+        else
+            m_packer->PackRow(pixels, m_rect.width, BandRow(y));
         RowDone(y);
     }
 
@@ -130,15 +138,16 @@ class MonitorPainter
         const int rows = y + 1 - m_bandTop;
         if (rows < kBandRows && y + 1 < m_rect.height)
             return;
-        XPutImage(m_display, m_target, m_gc, m_band.get(), 0, 0, m_rect.x, m_rect.y + m_bandTop,
-                  static_cast<unsigned>(m_rect.width), static_cast<unsigned>(rows));
+        XPutImage(m_display, m_target, m_gc.Get(), m_band.get(), 0, 0, m_rect.x,
+                  m_rect.y + m_bandTop, static_cast<unsigned>(m_rect.width),
+                  static_cast<unsigned>(rows));
         m_bandTop = y + 1;
     }
 
     Display* m_display;
     Drawable m_target;
-    GC m_gc;
-    Rect m_rect;
+    XGcGuard m_gc;
+    MonitorRect m_rect;
     CoverRowScaler m_scaler;
     XImagePtr m_band;
     std::optional<PixelPacker> m_packer;
@@ -171,14 +180,16 @@ class MonitorFanOut : public RgbRowReceiver
         for (auto& painter : m_painters)
             painter->Scaler().Take(y, rgb);
     }
-    // One monitor only: with several, the rows are shared and stay RGB.
+    // All monitors share the screen's visual, so they all take 4-byte rows or none does.
     bool TakesBgrx() const override
     {
-        return m_painters.size() == 1 && m_painters.front()->TakesBgrx();
+        return std::all_of(m_painters.begin(), m_painters.end(),
+                           [](const auto& painter) { return painter->TakesBgrx(); });
     }
     void TakeBgrx(int y, const std::uint8_t* bgrx) override
     {
-        m_painters.front()->TakeBgrx(y, bgrx);
+        for (auto& painter : m_painters)
+            painter->Scaler().TakeBgrx(y, bgrx);
     }
 
   private:
@@ -282,12 +293,13 @@ class X11RootBackend : public WallpaperBackend
         if (visual->c_class != TrueColor)
             return Fail("root window visual is not TrueColor");
 
-        const std::vector<Rect> monitors = MonitorRects(display, root, width, height);
+        const std::vector<MonitorToPaint> monitors =
+            MonitorsToPaint(ListedMonitors(display, root, width, height));
         int coverWidth = 0, coverHeight = 0;
-        for (const Rect& m : monitors)
+        for (const MonitorToPaint& m : monitors)
         {
-            coverWidth = std::max(coverWidth, m.width);
-            coverHeight = std::max(coverHeight, m.height);
+            coverWidth = std::max(coverWidth, m.rect.width);
+            coverHeight = std::max(coverHeight, m.rect.height);
         }
         // Not freed on success: the advertised ID must stay valid after we exit, until the
         // next setter kills this connection's retained resources.
@@ -297,10 +309,13 @@ class X11RootBackend : public WallpaperBackend
         {
             XGcGuard gc(display, pixmap);
             // Areas no monitor shows stay black; a monitor as large as the screen leaves none.
-            const bool screenCovered = std::any_of(
-                monitors.begin(), monitors.end(),
-                [&](const Rect& m)
-                { return m.x == 0 && m.y == 0 && m.width == width && m.height == height; });
+            const bool screenCovered =
+                std::any_of(monitors.begin(), monitors.end(),
+                            [&](const MonitorToPaint& m)
+                            {
+                                return m.cutOut.empty() && m.rect.x == 0 && m.rect.y == 0 &&
+                                       m.rect.width == width && m.rect.height == height;
+                            });
             if (!screenCovered)
             {
                 XSetForeground(display, gc.Get(), BlackPixel(display, screen));
@@ -308,9 +323,9 @@ class X11RootBackend : public WallpaperBackend
                                static_cast<unsigned>(height));
             }
             std::vector<std::unique_ptr<MonitorPainter>> painters;
-            for (const Rect& m : monitors)
+            for (const MonitorToPaint& m : monitors)
             {
-                painters.push_back(std::make_unique<MonitorPainter>(display, pixmap, gc.Get(), m));
+                painters.push_back(std::make_unique<MonitorPainter>(display, pixmap, m));
                 const std::string error = painters.back()->Prepare(visual, depth);
                 if (!error.empty())
                     return Fail("draw " + absolutePath + ": " + error);

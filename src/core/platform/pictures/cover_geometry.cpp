@@ -25,7 +25,14 @@ int JpegScaleEighths(int pictureWidth, int pictureHeight, int targetWidth, int t
         // libjpeg rounds the scaled size up.
         const long long scaledWidth = (static_cast<long long>(pictureWidth) * n + 7) / 8;
         const long long scaledHeight = (static_cast<long long>(pictureHeight) * n + 7) / 8;
-        if (scaledWidth >= targetWidth && scaledHeight >= targetHeight)
+        // A decode that fits one side exactly is only cropped, with no filter pass at all.
+        const bool fits = (scaledWidth == targetWidth && scaledHeight >= targetHeight) ||
+                          (scaledHeight == targetHeight && scaledWidth >= targetWidth);
+        // Otherwise an eighth to spare: a decode barely larger than the target would be shrunk
+        // by a step near 1, where the filter passes the reduced transforms' aliasing and
+        // block edges on; from 9/8 on it averages them away.
+        if (fits ||
+            (scaledWidth * 8 >= targetWidth * 9LL && scaledHeight * 8 >= targetHeight * 9LL))
             return n;
     }
     return 8;

@@ -15,7 +15,8 @@ struct CropRect
 CropRect CoverCrop(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight);
 
 /// The JPEG DCT scale, in eighths (1..8), to decode a pictureWidth x pictureHeight JPEG with:
-/// the smallest n whose ceil(size * n / 8) still reaches the target in both dimensions, so that
-/// covering never has to enlarge a reduced decode; 8 (full size) when even that does not reach
-/// it, or when no target is given (0 x 0).
+/// the smallest n whose ceil(size * n / 8) covers the target either exactly in one dimension
+/// (then the decode is only cropped) or with 9/8 of it in both (then the scaler, not the reduced
+/// transform, does the last part of the shrinking), so that covering never has to enlarge a
+/// reduced decode; 8 (full size) when no reduced scale does, or when no target is given (0 x 0).
 int JpegScaleEighths(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight);

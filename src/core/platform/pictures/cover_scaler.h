@@ -8,18 +8,26 @@
 #include <functional>
 #include <vector>
 
-/// Receives one finished destination row: `width` RGB triplets for row `y`.
-using RgbRowSink = std::function<void(int y, const std::uint8_t* rgb)>;
+/// Receives one finished destination row: `width` pixels for row `y`, of as many bytes each as
+/// the scaler was set to (3: red, green, blue; 4: blue, green, red, unused).
+using RgbRowSink = std::function<void(int y, const std::uint8_t* pixels)>;
 
 /// Scales a picture that arrives row by row (from a decoder) to cover targetWidth x
 /// targetHeight, and hands each finished destination row to the sink, top row first. It holds
-/// only the few source rows one destination row needs, never the whole picture. Bilinear while
-/// shrinking by at most 2 (and when enlarging); an area average beyond that, so that fine
-/// detail averages out instead of aliasing. Source rows outside the crop are not wanted.
+/// only the few source rows one destination row needs, never the whole picture. Lanczos-3
+/// while shrinking by at most 2 and when enlarging, so that an edge stays as sharp as the
+/// target can show it; an area average beyond that, so that fine detail averages out instead
+/// of aliasing. A picture exactly the target's size passes through unchanged. Source rows
+/// outside the crop (and the filter's reach around it) are not wanted.
 class CoverRowScaler : public RgbRowReceiver
 {
   public:
     CoverRowScaler(int targetWidth, int targetHeight, RgbRowSink sink);
+
+    /// Whether the sink gets 4-byte pixels (blue, green, red, unused) instead of 3-byte RGB;
+    /// set before Start. With 4, TakesBgrx says so, and rows that still come as RGB are
+    /// converted.
+    void SetBgrxOutput(bool bgrx) { m_pixelBytes = bgrx ? 4 : 3; }
 
     /// Covers the target with the centred crop of a width x height picture (CoverCrop).
     void Start(int width, int height) override;
@@ -28,45 +36,43 @@ class CoverRowScaler : public RgbRowReceiver
 
     bool Wants(int y) const override;
     void Take(int y, const std::uint8_t* rgb) override;
-
-    /// Whether rows pass through unscaled: the crop is exactly the target's size.
-    bool PassesThrough() const { return m_copyRow >= 0; }
-    /// Where a passed-through destination row starts in its source row, in pixels.
-    int PassThroughColumn() const { return m_copyColumn; }
-    /// With PassesThrough: the destination row that source row `y` becomes, counted as done,
-    /// or -1 when the row is not used. For callers that copy the pixels themselves.
-    int TakePassedRow(int y);
+    bool TakesBgrx() const override { return m_pixelBytes == 4; }
+    void TakeBgrx(int y, const std::uint8_t* bgrx) override;
 
   private:
-    // For every destination coordinate along one axis, the source samples that feed it (a
-    // contiguous run) and their fixed-point weights.
+    // For every destination coordinate along one axis, the `taps` consecutive source samples
+    // from `first` on and their fixed-point weights (taps per coordinate, zero where a
+    // coordinate needs fewer).
     struct AxisFilter
     {
-        std::vector<int> first;  // index of the first weight in `source`/`weight`
-        std::vector<int> count;  // how many
-        std::vector<int> source; // source coordinate
-        std::vector<int> weight; // fixed-point weight
+        int taps = 0;
+        std::vector<int> first;
+        std::vector<std::int16_t> weight;
     };
 
+    // evenTaps: an even number of taps where the picture has room, for the pairwise sums.
     static AxisFilter MakeAxisFilter(double cropStart, double cropLength, int sourceLength,
-                                     int targetLength);
+                                     int targetLength, bool evenTaps);
     // The first source sample when every destination sample is exactly one source sample
     // (a picture as large as the target, or a crop of it); -1 otherwise.
     static int IdentityOffset(const AxisFilter& filter);
+    void TakePixels(int y, const std::uint8_t* pixels);
     void Emit(int y);
 
     int m_targetWidth;
     int m_targetHeight;
     RgbRowSink m_sink;
+    int m_pixelBytes = 3;
     AxisFilter m_columns;
     AxisFilter m_rows;
-    std::vector<bool> m_wanted;        // per source row
-    std::vector<int> m_lastSource;     // per destination row: its bottom-most source row
-    int m_ringRows = 0;                // source rows kept: the most one destination row uses
-    std::vector<std::uint32_t> m_ring; // horizontally scaled source rows, by row % m_ringRows
-    std::vector<std::uint32_t> m_sum;  // one destination row being summed
-    std::vector<std::uint8_t> m_out;   // one finished destination row
-    int m_nextRow = 0;                 // next destination row to finish
+    std::vector<bool> m_wanted;         // per source row
+    int m_ringRows = 0;                 // source rows kept: as many as a destination row reads
+    std::vector<std::int16_t> m_ring;   // horizontally filtered source rows, by row % m_ringRows
+    std::vector<std::uint8_t> m_out;    // one finished destination row
+    std::vector<std::uint8_t> m_recast; // one source row turned into the output's pixel size
+    int m_nextRow = 0;                  // next destination row to finish
     int m_copyColumn = -1; // with m_copyRow >= 0: rows pass through unscaled, from this column
     int m_copyRow = -1;
+    int m_sourceWidth = 0;
+    std::vector<const std::int16_t*> m_tapRows; // the ring rows one destination row reads
 };

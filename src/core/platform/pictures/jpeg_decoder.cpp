@@ -343,9 +343,11 @@ bool RunDecode(Decompressor& d, FileSource& source, ExifSegment& exif, int cover
                                                              static_cast<int>(cinfo.image_height),
                                                              storedCoverWidth, storedCoverHeight));
     cinfo.scale_denom = 8;
-    // The fast integer IDCT differs from the exact one by a step or two of brightness at
-    // most, invisible in a wallpaper that is scaled anyway, and saves a tenth of the decode.
-    cinfo.dct_method = JDCT_IFAST;
+    // The accurate integer IDCT: the fast one shifts red and blue by more than a level on
+    // average wherever a component is decoded at full size (a picture barely larger than the
+    // screen, or the halved chroma at 4/8). At the reduced sizes libjpeg has only accurate
+    // transforms, so the choice costs nothing there.
+    cinfo.dct_method = JDCT_ISLOW;
     jpeg_calc_output_dimensions(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
