@@ -428,6 +428,22 @@ TEST_F(X11Root, FailsWithCodeZeroWithoutDisplayOrPicture)
     EXPECT_EQ(0, undecodable.code);
     EXPECT_NE(std::string::npos, undecodable.detail.find(notAPicture)) << undecodable.detail;
 
+    // A good JPEG cut in half: its header passes, its picture data ends early. The box blames
+    // the file, not the drawing.
+    std::vector<std::uint8_t> cut =
+        test_pictures::Jpeg(640, 480,
+                            [](int x, int y) {
+                                return test_pictures::Rgb{static_cast<std::uint8_t>(x),
+                                                          static_cast<std::uint8_t>(y), 0};
+                            });
+    cut.resize(cut.size() / 2);
+    const std::string brokenJpeg = m_dir / "broken.jpg";
+    ASSERT_TRUE(test_pictures::WriteFile(brokenJpeg, cut));
+    const WallpaperResult broken = m_backend->Apply(brokenJpeg);
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(0, broken.code);
+    EXPECT_TRUE(broken.reason == FailureReason::PictureNotReadable) << broken.detail;
+
     const std::string display = std::getenv("DISPLAY");
     unsetenv("DISPLAY");
     EXPECT_FALSE(m_backend->Available());

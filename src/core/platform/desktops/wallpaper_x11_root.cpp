@@ -334,7 +334,8 @@ class X11RootBackend : public WallpaperBackend
             MonitorFanOut fanOut(painters);
             const DecodeResult decoded = StreamPicture(pictureFd, coverWidth, coverHeight, fanOut);
             if (!decoded.ok)
-                return Fail("decode " + absolutePath + ": " + decoded.error);
+                return Fail("decode " + absolutePath + ": " + decoded.error,
+                            FailureReason::PictureNotReadable);
         }
         if (trap.SyncAndCheck())
             return Fail("X error while drawing the root pixmap: " + trap.Describe());
