@@ -10,6 +10,26 @@ bus_name_owner()
         --method org.freedesktop.DBus.GetNameOwner "$1" 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p"
 }
 
+# bus_name_unowned NAME: whether no one owns the name on the session bus.
+bus_name_unowned() { [ -z "$(bus_name_owner "$1")" ]; }
+
+# start_panel COMMAND...: a panel that holds the StatusNotifierWatcher, its output in
+# TEST_ROOT/panel.log; PANEL_PID is its process, ended with the session.
+start_panel()
+{
+    "$@" >"$TEST_ROOT/panel.log" 2>&1 &
+    PANEL_PID=$!
+    SESSION_PIDS+=("$PANEL_PID")
+}
+
+# stop_panel: ends the panel of start_panel; returns once its watcher has left the bus.
+stop_panel()
+{
+    stop_tree "$PANEL_PID"
+    wait_for "$WAIT_LIMIT" "the panel's watcher stayed on the bus" \
+        bus_name_unowned org.kde.StatusNotifierWatcher
+}
+
 # watcher_items: the items registered with the StatusNotifierWatcher, one a line.
 watcher_items()
 {

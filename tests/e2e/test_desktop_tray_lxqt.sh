@@ -39,22 +39,6 @@ CONF
 start_session_bus
 start_window_manager
 
-start_panel()
-{
-    lxqt-panel >"$TEST_ROOT/panel.log" 2>&1 &
-    PANEL_PID=$!
-    SESSION_PIDS+=("$PANEL_PID")
-}
-
-stop_panel()
-{
-    stop_tree "$PANEL_PID"
-    wait_for "$WAIT_LIMIT" "the panel's watcher stayed on the bus" \
-        bus_name_unowned org.kde.StatusNotifierWatcher
-}
-
-bus_name_unowned() { [ -z "$(bus_name_owner "$1")" ]; }
-
 # panel_logo: the box "X Y W H" of the logo in the panel; else the end of the panel's log.
 panel_logo()
 {
@@ -86,7 +70,7 @@ expect_one_icon()
 note "the program started before the panel: one icon once the panel runs"
 start_zelk -t 3600 -f "$pictures"
 wait_window Zelk >/dev/null
-start_panel
+start_panel lxqt-panel
 expect_one_icon "started before the panel"
 
 note "the tooltip's title, all LXQt shows of it, holds the countdown"
@@ -102,7 +86,7 @@ wait_for "$WAIT_LIMIT" "the tooltip's title holds no countdown" countdown_in_tit
 
 note "the panel restarts under the running program: one icon again"
 stop_panel
-start_panel
+start_panel lxqt-panel
 expect_one_icon "after the panel's restart"
 
 kill -TERM "$ZELK_PID"

@@ -30,23 +30,6 @@ openbox --sm-disable >"$TEST_ROOT/openbox.log" 2>&1 &
 SESSION_PIDS+=($!)
 wait_for "$WAIT_LIMIT" "openbox did not start" window_manager_running
 
-start_panel()
-{
-    xfce4-panel >"$TEST_ROOT/panel.log" 2>&1 &
-    PANEL_PID=$!
-    SESSION_PIDS+=("$PANEL_PID")
-}
-
-stop_panel()
-{
-    stop_tree "$PANEL_PID"
-    wait_for "$WAIT_LIMIT" "the panel's watcher stayed on the bus" \
-        bus_name_unowned org.kde.StatusNotifierWatcher
-}
-
-# bus_name_unowned NAME: whether no one owns the name on the session bus.
-bus_name_unowned() { [ -z "$(bus_name_owner "$1")" ]; }
-
 # panel_logo_centre: the centre "X Y" of the logo in the panel; else the end of the panel's log.
 panel_logo_centre()
 {
@@ -70,7 +53,7 @@ frames_shown() { windows_titled Zelk; }
 note "started before the panel: the window shows, and the icon appears once the panel runs"
 start_zelk -f "$pictures"
 frame=$(wait_window Zelk)
-start_panel
+start_panel xfce4-panel
 item=$(wait_program_item 20)
 centre=$(wait_logo_in_panel)
 read -r icon_x icon_y <<<"$centre"
@@ -124,7 +107,7 @@ wait_for "$WAIT_LIMIT" "the tooltip does not name the picture after the change" 
 
 note "a restarted panel shows the icon again, and only once"
 stop_panel
-start_panel
+start_panel xfce4-panel
 item=$(wait_program_item 20)
 centre=$(wait_logo_in_panel)
 read -r icon_x icon_y <<<"$centre"
