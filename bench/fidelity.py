@@ -13,35 +13,26 @@
       prints the RMS deviation from the mean (in levels) where the zone plate, scaled to cover
       the capture, is finer than 1.2 times the capture's Nyquist frequency: the rings there
       cannot be shown, and whatever pattern is left is aliasing (0 = flat grey)."""
+import os
 import sys
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from ppm import ppm_header  # noqa: E402
 
 
 def read_ppm(path):
     with open(path, "rb") as f:
         data = f.read()
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or fields[3] not in (b"255", b"65535"):
+    magic, width, height, maximum, start = ppm_header(data)
+    if magic != b"P6" or maximum not in (b"255", b"65535"):
         sys.exit(f"fidelity: {path} is not an 8- or 16-bit binary PPM")
-    width, height = int(fields[1]), int(fields[2])
-    if fields[3] == b"255":
-        pixels = np.frombuffer(data, np.uint8, width * height * 3, pos + 1)
+    if maximum == b"255":
+        pixels = np.frombuffer(data, np.uint8, width * height * 3, start)
         return pixels.reshape(height, width, 3).astype(np.float64)
     # 16 bits (the reference): kept exact, on the 0..255 scale.
-    pixels = np.frombuffer(data, ">u2", width * height * 3, pos + 1)
+    pixels = np.frombuffer(data, ">u2", width * height * 3, start)
     return pixels.reshape(height, width, 3).astype(np.float64) / 257
 
 

@@ -8,8 +8,12 @@ panel theme uses), in the picture's coordinates, or nothing (exit 1) when the pi
 show both. Only pixels inside the optional region count. Reads any picture ImageMagick reads.
 """
 
+import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from ppm import ppm_header  # noqa: E402
 
 # The logo's two marker colours and how far a scaled, blended pixel may stray from them.
 MARKERS = {"orange": (243, 114, 44), "green": (42, 157, 92)}
@@ -21,21 +25,8 @@ MIN_PIXELS = 4
 def read_ppm(path):
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
                           capture_output=True).stdout
-    fields = []
-    pos = 0
-    while len(fields) < 4:  # magic, width, height, maximum value
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:]
+    _, width, height, _, start = ppm_header(data)
+    return width, height, data[start:]
 
 
 def near(pixel, colour):
