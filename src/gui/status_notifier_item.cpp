@@ -565,6 +565,13 @@ class StatusNotifierItem::Connection
         return name;
     }
 
+    // The name a StatusNotifierHost owns on the bus while it runs.
+    static bool IsHostName(const char* name)
+    {
+        return g_str_has_prefix(name, "org.kde.StatusNotifierHost-") ||
+               g_str_has_prefix(name, "org.freedesktop.StatusNotifierHost-");
+    }
+
     // KDE's watcher lives in kded and says a host is registered also while no host runs
     // (plasmashell down). The hosts it serves own a name of their own on the bus, which they
     // give up when they end.
@@ -581,8 +588,7 @@ class StatusNotifierItem::Connection
         bool found = false;
         const gchar* name = nullptr;
         while (!found && g_variant_iter_loop(names, "&s", &name))
-            found = g_str_has_prefix(name, "org.kde.StatusNotifierHost-") ||
-                    g_str_has_prefix(name, "org.freedesktop.StatusNotifierHost-");
+            found = IsHostName(name);
         g_variant_iter_free(names);
         return found;
     }
@@ -605,9 +611,7 @@ class StatusNotifierItem::Connection
         Connection& connection = *static_cast<Connection*>(self);
         const gchar* name = nullptr;
         g_variant_get(parameters, "(&s&s&s)", &name, nullptr, nullptr);
-        if (connection.m_registered &&
-            (g_str_has_prefix(name, "org.kde.StatusNotifierHost-") ||
-             g_str_has_prefix(name, "org.freedesktop.StatusNotifierHost-")))
+        if (connection.m_registered && IsHostName(name))
             connection.AskHostRegistered();
     }
 

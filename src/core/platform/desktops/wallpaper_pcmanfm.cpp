@@ -178,14 +178,20 @@ class PcmanfmBackend final : public WallpaperBackend
                     FailureReason::PcmanfmOtherMonitorsLater);
     }
 
+    // pcmanfm's settings of the profile, and of one monitor's desktop in it.
+    std::string ProfileDir() const { return UserConfigDir() + "/pcmanfm/" + ProfileName(); }
+    std::string MonitorSettingsFile(int monitor) const
+    {
+        return ProfileDir() + "/desktop-items-" + std::to_string(monitor) + ".conf";
+    }
+
     // Whether the first monitor's settings name the picture by `deadline` (at least a second
     // after the call): pcmanfm saves them a moment after it took it. It writes the value as it
     // is, without the key file's escapes.
     bool FirstMonitorTook(const std::string& absolutePath,
                           std::chrono::steady_clock::time_point deadline) const
     {
-        const std::string file =
-            UserConfigDir() + "/pcmanfm/" + ProfileName() + "/desktop-items-0.conf";
+        const std::string file = MonitorSettingsFile(0);
         const std::string line = "\nwallpaper=" + absolutePath + "\n";
         deadline = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(1));
         while (("\n" + ReadWholeFile(file)).find(line) == std::string::npos)
@@ -201,11 +207,10 @@ class PcmanfmBackend final : public WallpaperBackend
     // another monitor's file only when that desktop's settings change (then with its picture).
     WallpaperResult WriteOtherMonitors(const std::string& absolutePath, int monitors) const
     {
-        const std::string dir = UserConfigDir() + "/pcmanfm/" + ProfileName();
-        g_mkdir_with_parents(dir.c_str(), 0700);
+        g_mkdir_with_parents(ProfileDir().c_str(), 0700);
         for (int i = 1; i < monitors; ++i)
         {
-            const std::string file = dir + "/desktop-items-" + std::to_string(i) + ".conf";
+            const std::string file = MonitorSettingsFile(i);
             const std::optional<std::string> text =
                 WithDesktopWallpaper(ReadWholeFile(file), absolutePath);
             if (!text)

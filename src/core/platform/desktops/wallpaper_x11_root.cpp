@@ -48,6 +48,12 @@ std::vector<MonitorRect> ListedMonitors(Display* display, Window root, int scree
     return rects;
 }
 
+XRectangle ToXRectangle(const MonitorRect& rect)
+{
+    return {static_cast<short>(rect.x), static_cast<short>(rect.y),
+            static_cast<unsigned short>(rect.width), static_cast<unsigned short>(rect.height)};
+}
+
 // Draws the picture, scaled to cover one monitor, as the decoder delivers it: each finished
 // row is converted straight into the visual's pixel format in a band of rows, and a full band
 // goes to the server at once. Only a band and a few source rows are ever in memory, and the
@@ -67,15 +73,11 @@ class MonitorPainter
         // The monitors inside this one show their own cover of the picture there.
         std::unique_ptr<_XRegion, int (*)(Region)> region(XCreateRegion(), XDestroyRegion);
         std::unique_ptr<_XRegion, int (*)(Region)> inner(XCreateRegion(), XDestroyRegion);
-        XRectangle whole{static_cast<short>(m_rect.x), static_cast<short>(m_rect.y),
-                         static_cast<unsigned short>(m_rect.width),
-                         static_cast<unsigned short>(m_rect.height)};
+        XRectangle whole = ToXRectangle(m_rect);
         XUnionRectWithRegion(&whole, region.get(), region.get());
         for (const MonitorRect& cut : monitor.cutOut)
         {
-            XRectangle r{static_cast<short>(cut.x), static_cast<short>(cut.y),
-                         static_cast<unsigned short>(cut.width),
-                         static_cast<unsigned short>(cut.height)};
+            XRectangle r = ToXRectangle(cut);
             XUnionRectWithRegion(&r, inner.get(), inner.get());
         }
         XSubtractRegion(region.get(), inner.get(), region.get());

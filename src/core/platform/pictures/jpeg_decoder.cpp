@@ -49,8 +49,9 @@ constexpr std::size_t kMaxSegment = 65533;
 /// The decoder memory a file of `fileSize` bytes may cost.
 long MemoryLimitFor(long long fileSize)
 {
-    if (fileSize <= 0 || fileSize >= kMemoryCeiling / kMemoryPerFileByte)
-        return fileSize <= 0 ? kMemoryFloor : kMemoryCeiling;
+    // Compared before multiplying: the size of a device or a sparse file may be anything.
+    if (fileSize >= kMemoryCeiling / kMemoryPerFileByte)
+        return kMemoryCeiling;
     return std::max(kMemoryFloor, static_cast<long>(fileSize * kMemoryPerFileByte));
 }
 
