@@ -4,7 +4,7 @@
 
 namespace
 {
-TEST(CoverCrop, CutsTheOverflowEvenlyFromBothSides)
+TEST(CoverCrop, CutsTheOverflowEvenlyFromBothSidesAtAWholeScaledPixel)
 {
     struct Case
     {
@@ -17,7 +17,12 @@ TEST(CoverCrop, CutsTheOverflowEvenlyFromBothSides)
         {6000, 4000, 1920, 1080, {0, 312.5, 6000, 3375}},
         // Taller than the target: full width, the middle rows.
         {200, 400, 800, 600, {0, 125, 200, 150}},
-        {1080, 1920, 1920, 1080, {0, 656.25, 1080, 607.5}},
+        // Other setters scale the cut side to whole pixels and start the crop at a whole one,
+        // and so does this: 1920 rows scaled to 3413.33 are 3413, the crop starts at row 1166
+        // of them (not at the exact centre, 1166.67 of 3413.33).
+        {1080, 1920, 1920, 1080, {0, 1166.0 * 1920 / 3413, 1080, 1080.0 * 1920 / 3413}},
+        // 3264 columns scaled to 1365.33 are 1365: an overflow of 85, the crop starts at 42.
+        {3264, 2448, 1280, 1024, {42.0 * 3264 / 1365, 0, 1280.0 * 3264 / 1365, 2448}},
         // Same aspect: everything, whether it has to shrink or grow.
         {1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},
         {160, 90, 1920, 1080, {0, 0, 160, 90}},
@@ -40,7 +45,7 @@ TEST(CoverCrop, CutsTheOverflowEvenlyFromBothSides)
     }
 }
 
-TEST(JpegScale, PicksTheSmallestEighthThatFitsOrCoversWithAnEighthToSpare)
+TEST(JpegScale, PicksTheSmallestEighthUpToAHalfThatFitsOrCoversWithAnEighthToSpare)
 {
     struct Case
     {
@@ -49,10 +54,13 @@ TEST(JpegScale, PicksTheSmallestEighthThatFitsOrCoversWithAnEighthToSpare)
     const Case kCases[] = {
         {6000, 4000, 1920, 1080, 3}, // 2250x1500; 2/8 would give 1500 wide
         {4320, 2430, 1920, 1080, 4}, // 2160x1215: exactly 9/8 of the target
-        {3900, 2200, 1920, 1080, 5}, // 4/8 gives 1950x1100, a step of 1.02 to filter
         {3840, 2160, 1920, 1080, 4}, // 4/8 fits exactly: only cropped
         {3848, 2160, 1920, 1080, 4}, // 4/8 fits the height, the width is cropped
-        {3837, 2160, 1920, 1080, 5}, // 4/8 gives 1919 columns
+        // Never 5/8 to 7/8, which cost more than the full size and keep less of the picture:
+        {3900, 2200, 1920, 1080, 8}, // 4/8 gives 1950x1100, a step of 1.02 to filter
+        {3837, 2160, 1920, 1080, 8}, // 4/8 gives 1919 columns
+        {2560, 1600, 1920, 1080, 8}, // 6/8 would fit the width exactly
+        {2560, 1600, 1280, 1024, 8}, // 6/8 would leave 1200 of 1024 rows
         {8000, 8000, 1000, 1000, 1}, // exactly 1/8
         {8001, 8001, 1000, 1000, 2}, // libjpeg rounds 1000.125 up: a step near 1 at 1/8
         {9000, 9000, 1000, 1000, 1}, // 1125: exactly an eighth to spare

@@ -283,3 +283,40 @@ TEST(ScaleCrop, AveragesFineDetailWhenShrinkingALot)
     }
 }
 } // namespace
+
+// A decoder that shrinks a 1001-pixel-wide picture to 3/8 delivers 376 columns, the last one
+// made from what is left: covering must crop the full picture and scale that crop, or the
+// picture would be placed and stretched by the rounded size (here by 1.7 pixels of the
+// picture at the right edge, over 20 levels of this wave).
+TEST(ScaleCrop, PlacesAPictureDecodedSmallerByItsFullSize)
+{
+    const auto wave = [](double fullX) { return 127.5 + 100 * std::sin(2 * M_PI * fullX / 40); };
+    constexpr int kFullWidth = 1001, kFullHeight = 400, kEighths = 3;
+    constexpr int kWidth = 192, kHeight = 108;
+    const int decodedWidth = (kFullWidth * kEighths + 7) / 8;
+    const int decodedHeight = (kFullHeight * kEighths + 7) / 8;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(decodedWidth) * 3);
+    for (int x = 0; x < decodedWidth; ++x)
+        for (int c = 0; c < 3; ++c)
+            row[static_cast<std::size_t>(x) * 3 + c] =
+                static_cast<std::uint8_t>(std::lround(wave((x + 0.5) * 8 / kEighths - 0.5)));
+
+    const CropRect crop = CoverCrop(kFullWidth, kFullHeight, kWidth, kHeight);
+    double largest = 0;
+    CoverRowScaler scaler(kWidth, kHeight,
+                          [&](int, const std::uint8_t* pixels)
+                          {
+                              for (int x = 0; x < kWidth; ++x)
+                              {
+                                  const double want =
+                                      wave(crop.x + (x + 0.5) * crop.width / kWidth - 0.5);
+                                  largest = std::max(largest, std::abs(pixels[x * 3] - want));
+                              }
+                          });
+    scaler.SetFullSize(kFullWidth, kFullHeight, kEighths);
+    scaler.Start(decodedWidth, decodedHeight);
+    for (int y = 0; y < decodedHeight; ++y)
+        if (scaler.Wants(y))
+            scaler.Take(y, row.data());
+    EXPECT_LT(largest, 3);
+}

@@ -86,14 +86,14 @@ TEST(ExifOrientation, EachValueComesOutUprightInEitherByteOrder)
 
 TEST(ExifOrientation, TheScaleIsChosenForTheUprightSize)
 {
-    // Upright 32 x 48; covering 24 x 12 needs 6/8 (24 x 36), where the stored sides would
+    // Upright 32 x 48; covering 16 x 12 needs 4/8 (16 x 24), where the stored sides would
     // take 3/8 (18 x 12), too narrow once turned.
     const std::vector<std::uint8_t> jpeg = test_pictures::Jpeg(
         kWidth, kHeight, Block, JCS_RGB, 95, {}, test_pictures::ExifOrientationSegment(6));
-    const test_pictures::Decoded result = test_pictures::Decode(jpeg, 24, 12);
+    const test_pictures::Decoded result = test_pictures::Decode(jpeg, 16, 12);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(24, result.image.width);
-    EXPECT_EQ(36, result.image.height);
+    EXPECT_EQ(16, result.image.width);
+    EXPECT_EQ(24, result.image.height);
 }
 
 TEST(ExifOrientation, AnythingButAValidTagShowsThePictureAsStored)

@@ -22,7 +22,7 @@ void ExpectNear(const Rgb& want, const std::uint8_t* got, int tolerance)
     EXPECT_NEAR(want.b, got[2], tolerance);
 }
 
-TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheTargetWithAnEighthToSpare)
+TEST(JpegDecoder, DecodesAtTheSmallestScaleUpToAHalfThatCoversTheTargetWithAnEighthToSpare)
 {
     constexpr int kWidth = 320;
     constexpr int kHeight = 240;
@@ -37,8 +37,10 @@ TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheTargetWithAnEighthToSpar
         const test_pictures::Decoded result =
             test_pictures::Decode(jpeg, targetWidth, targetHeight);
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(kWidth * n / 8, result.image.width);
-        EXPECT_EQ(kHeight * n / 8, result.image.height);
+        // 5/8 to 7/8 are decoded at full size instead.
+        const int decodedEighths = n <= 4 ? n : 8;
+        EXPECT_EQ(kWidth * decodedEighths / 8, result.image.width);
+        EXPECT_EQ(kHeight * decodedEighths / 8, result.image.height);
         const int midY = result.image.height / 2;
         ExpectNear({220, 30, 30}, result.image.Row(midY) + (result.image.width / 4) * 3, 12);
         ExpectNear({30, 30, 220}, result.image.Row(midY) + (result.image.width * 3 / 4) * 3, 12);

@@ -165,6 +165,11 @@ class MonitorFanOut : public RgbRowReceiver
     {
     }
 
+    void SetFullSize(int width, int height, int eighths) override
+    {
+        for (auto& painter : m_painters)
+            painter->Scaler().SetFullSize(width, height, eighths);
+    }
     void Start(int width, int height) override
     {
         for (auto& painter : m_painters)

@@ -1,26 +1,46 @@
 #include "core/platform/pictures/cover_geometry.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The crop along a side of `length` picture pixels that becomes `target` pixels, when the
+// picture is scaled by `scale`: as other setters and resizing tools cover a screen, the side is
+// scaled to whole pixels (rounded), and the crop starts at a whole one of them, half the
+// overflow rounded down. Centring exactly instead would shift the picture against theirs by a
+// fraction of a pixel, and stretch it by a fraction of one from end to end.
+void CropSide(double length, double scale, int target, double& start, double& cropLength)
+{
+    const double scaled = std::max<double>(target, std::floor(length * scale + 0.5));
+    start = std::floor((scaled - target) / 2) * length / scaled;
+    cropLength = target * length / scaled;
+}
+} // namespace
+
 CropRect CoverCrop(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight)
 {
     if (pictureWidth <= 0 || pictureHeight <= 0 || targetWidth <= 0 || targetHeight <= 0)
         return {};
     const double w = pictureWidth;
     const double h = pictureHeight;
+    CropRect crop{0, 0, w, h};
     // Compare aspect ratios without dividing: w/h > W/H  <=>  w*H > W*h.
     if (w * targetHeight > static_cast<double>(targetWidth) * h)
-    {
-        const double cropWidth = h * targetWidth / targetHeight;
-        return {(w - cropWidth) / 2, 0, cropWidth, h};
-    }
-    const double cropHeight = w * targetHeight / targetWidth;
-    return {0, (h - cropHeight) / 2, w, cropHeight};
+        CropSide(w, targetHeight / h, targetWidth, crop.x, crop.width);
+    else
+        CropSide(h, targetWidth / w, targetHeight, crop.y, crop.height);
+    return crop;
 }
 
 int JpegScaleEighths(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight)
 {
     if (targetWidth <= 0 || targetHeight <= 0)
         return 8;
-    for (int n = 1; n < 8; ++n)
+    // Only up to 4/8: libjpeg-turbo decodes 5/8 to 7/8 with plain transforms that take longer
+    // than its vectorised full-size one, and they lose detail that a full-size decode and the
+    // scaler keep. (3/8 is plain too, but far cheaper than the full size.)
+    for (int n = 1; n <= 4; ++n)
     {
         // libjpeg rounds the scaled size up.
         const long long scaledWidth = (static_cast<long long>(pictureWidth) * n + 7) / 8;

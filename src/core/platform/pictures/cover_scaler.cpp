@@ -261,9 +261,24 @@ CoverRowScaler::CoverRowScaler(int targetWidth, int targetHeight, RgbRowSink sin
 {
 }
 
+void CoverRowScaler::SetFullSize(int width, int height, int eighths)
+{
+    m_fullWidth = width;
+    m_fullHeight = height;
+    m_eighths = eighths;
+}
+
 void CoverRowScaler::Start(int width, int height)
 {
-    StartCrop(width, height, CoverCrop(width, height, m_targetWidth, m_targetHeight));
+    if (m_fullWidth <= 0 || m_fullHeight <= 0 || m_eighths <= 0)
+        return StartCrop(width, height, CoverCrop(width, height, m_targetWidth, m_targetHeight));
+    // The decoded picture is the full one at eighths/8, but for its last row and column, which
+    // libjpeg makes from what is left of the picture: the crop is the full one's, scaled.
+    const double scale = m_eighths / 8.0;
+    const CropRect full = CoverCrop(m_fullWidth, m_fullHeight, m_targetWidth, m_targetHeight);
+    m_fullWidth = m_fullHeight = 0;
+    StartCrop(width, height,
+              {full.x * scale, full.y * scale, full.width * scale, full.height * scale});
 }
 
 void CoverRowScaler::StartCrop(int width, int height, const CropRect& crop)

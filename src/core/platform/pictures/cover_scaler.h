@@ -29,7 +29,9 @@ class CoverRowScaler : public RgbRowReceiver
     /// converted.
     void SetBgrxOutput(bool bgrx) { m_pixelBytes = bgrx ? 4 : 3; }
 
-    /// Covers the target with the centred crop of a width x height picture (CoverCrop).
+    /// Covers the target with the centred crop of a width x height picture (CoverCrop); with a
+    /// full size given before, the crop of the full picture, at the decoded scale.
+    void SetFullSize(int width, int height, int eighths) override;
     void Start(int width, int height) override;
     /// Scales the `crop` part of a width x height picture instead.
     void StartCrop(int width, int height, const CropRect& crop);
@@ -74,5 +76,8 @@ class CoverRowScaler : public RgbRowReceiver
     int m_copyColumn = -1; // with m_copyRow >= 0: rows pass through unscaled, from this column
     int m_copyRow = -1;
     int m_sourceWidth = 0;
+    int m_fullWidth = 0; // from SetFullSize, for the next Start only
+    int m_fullHeight = 0;
+    int m_eighths = 8;
     std::vector<const std::int16_t*> m_tapRows; // the ring rows one destination row reads
 };

@@ -352,6 +352,8 @@ bool RunDecode(Decompressor& d, FileSource& source, ExifSegment& exif, int cover
     jpeg_calc_output_dimensions(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
+    receiver.SetFullSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height),
+                         static_cast<int>(cinfo.scale_num));
     receiver.Start(width, height);
     // libjpeg-turbo converts the colours straight into the receiver's pixel order.
     const bool bgrx = !cmyk && receiver.TakesBgrx();

@@ -13,6 +13,12 @@ class RgbRowReceiver
     /// The decoded size, before the first row.
     virtual void Start(int width, int height) = 0;
 
+    /// Before Start, from a decoder that shrinks the picture as it decodes it (a JPEG's DCT
+    /// scaling): the picture's own size, of which the decoded one is `eighths`/8 on both axes
+    /// (libjpeg rounds the decoded size up). A receiver that places the picture by its own
+    /// size does so from this, not from the rounded one.
+    virtual void SetFullSize(int /*width*/, int /*height*/, int /*eighths*/) {}
+
     /// Whether row `y` is used; a row that is not need not be delivered.
     virtual bool Wants(int y) const = 0;
 

@@ -32,6 +32,13 @@ void UprightRows::Start(int width, int height)
         m_kept.resize(static_cast<std::size_t>(m_lastKept - m_firstKept + 1) * m_uprightWidth * 3);
 }
 
+void UprightRows::SetFullSize(int width, int height, int eighths)
+{
+    if (OrientationSwapsSides(m_orientation))
+        std::swap(width, height);
+    m_target.SetFullSize(width, height, eighths);
+}
+
 bool UprightRows::Wants(int y) const
 {
     switch (m_orientation)

@@ -20,6 +20,7 @@ class UprightRows : public RgbRowReceiver
 
     /// The stored size; `target` is started with the upright one.
     void Start(int width, int height) override;
+    void SetFullSize(int width, int height, int eighths) override;
     bool Wants(int y) const override;
     void Take(int y, const std::uint8_t* rgb) override;
 
