@@ -104,6 +104,8 @@ struct ProgressWatch
     int countedScan = 0;         // the last scan whose blocks are in `visits`
     long long visits = 0;        // blocks the scans so far pass over
     long long pictureBlocks = 0; // blocks of all components together
+    unsigned calls = 0;          // of OnProgress, for asking `stop` only every few of them
+    static constexpr unsigned kCallsPerStopQuestion = 8;
 
     static long long BlocksOf(const jpeg_component_info& component)
     {
@@ -134,7 +136,10 @@ struct ProgressWatch
         self->CountScan(*decompress);
         if (self->visits > kMaxVisitsPerBlock * self->pictureBlocks)
             FailWith(cinfo, "its scans pass over each block more than 16 times; no encoder's do");
-        if (self->stop && *self->stop && (*self->stop)())
+        // Asking may cost a system call, and libjpeg calls this once per row: every few calls
+        // is soon enough to end within a few rows.
+        if (self->stop && *self->stop && self->calls++ % kCallsPerStopQuestion == 0 &&
+            (*self->stop)())
             FailWith(cinfo, kDecodeStopped);
     }
 };
