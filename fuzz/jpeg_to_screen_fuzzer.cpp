@@ -53,6 +53,10 @@ class Screen : public RgbRowReceiver
         m_scaler.SetBgrxOutput(m_packer.StoresBgrx());
         m_scaler.Start(width, height);
     }
+    void SetFullSize(int width, int height, int eighths) override
+    {
+        m_scaler.SetFullSize(width, height, eighths);
+    }
     bool Wants(int y) const override { return m_scaler.Wants(y); }
     void Take(int y, const std::uint8_t* rgb) override { m_scaler.Take(y, rgb); }
     bool TakesBgrx() const override { return m_scaler.TakesBgrx(); }
