@@ -28,11 +28,22 @@ class RgbImageCollector : public RgbRowReceiver
         m_image.height = height;
         m_image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
     }
+    void SetFullSize(int width, int height, int eighths) override
+    {
+        fullWidth = width;
+        fullHeight = height;
+        fullEighths = eighths;
+    }
     bool Wants(int) const override { return true; }
     void Take(int y, const std::uint8_t* rgb) override
     {
         std::copy(rgb, rgb + static_cast<std::size_t>(m_image.width) * 3, m_image.Row(y));
     }
+
+    // What SetFullSize said: the picture's own size and the decode scale; 0 if not called.
+    int fullWidth = 0;
+    int fullHeight = 0;
+    int fullEighths = 0;
 
   private:
     RgbImage& m_image;
@@ -69,6 +80,9 @@ struct Decoded
     bool ok = false;
     RgbImage image;
     std::string error;
+    int fullWidth = 0; // the size and scale the decoder named before the rows (SetFullSize)
+    int fullHeight = 0;
+    int fullEighths = 0;
 };
 
 /// Decodes the picture file at `path` through the program's decoder, keeping every row.
@@ -96,6 +110,9 @@ inline Decoded Decode(const std::vector<std::uint8_t>& bytes, int coverWidth = 0
     const DecodeResult decoded = StreamPicture(file.Get(), coverWidth, coverHeight, collector);
     result.ok = decoded.ok;
     result.error = decoded.error;
+    result.fullWidth = collector.fullWidth;
+    result.fullHeight = collector.fullHeight;
+    result.fullEighths = collector.fullEighths;
     return result;
 }
 } // namespace test_pictures

@@ -94,6 +94,10 @@ TEST(ExifOrientation, TheScaleIsChosenForTheUprightSize)
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(16, result.image.width);
     EXPECT_EQ(24, result.image.height);
+    // The crop is placed by the full picture as it is shown: stored 48 x 32, upright 32 x 48.
+    EXPECT_EQ(32, result.fullWidth);
+    EXPECT_EQ(48, result.fullHeight);
+    EXPECT_EQ(4, result.fullEighths);
 }
 
 TEST(ExifOrientation, AnythingButAValidTagShowsThePictureAsStored)
