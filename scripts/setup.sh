@@ -23,7 +23,7 @@ demo_packages=(
 test_packages=(
     googletest libgtest-dev
     xauth x11-utils x11-xserver-utils libxres-dev
-    trayer openbox python3 procps util-linux
+    trayer wmsystemtray openbox python3 procps util-linux # wmsystemtray: a tray window of its own
     dbus dbus-x11
     xclip # a field's text read back through the X selection
     at-spi2-core python3-pyatspi # the windows read as a screen reader reads them
