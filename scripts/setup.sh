@@ -29,6 +29,7 @@ test_packages=(
     at-spi2-core python3-pyatspi # the windows read as a screen reader reads them
     fonts-cantarell fonts-noto-core # GNOME's and KDE's default fonts
     xfce4-panel sway waybar grim plasma-workspace plasma-desktop lxqt-panel # hosts of the tray icon
+    gnome-shell gnome-shell-extension-appindicator # GNOME's top bar hosts items with it
 )
 # Desktop services the wallpaper backends talk to in the tests.
 desktop_packages=(
