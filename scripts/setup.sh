@@ -28,7 +28,7 @@ test_packages=(
     xclip # a field's text read back through the X selection
     at-spi2-core python3-pyatspi # the windows read as a screen reader reads them
     fonts-cantarell fonts-noto-core # GNOME's and KDE's default fonts
-    xfce4-panel sway waybar grim plasma-workspace plasma-desktop lxqt-panel # hosts of the tray icon
+    xfce4-panel sway waybar grim plasma-workspace plasma-desktop lxqt-panel mate-panel # hosts of the tray icon
     gnome-shell gnome-shell-extension-appindicator # GNOME's top bar hosts items with it
 )
 # Desktop services the wallpaper backends talk to in the tests.
