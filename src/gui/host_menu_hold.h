@@ -14,10 +14,11 @@ enum class MenuOnScreen
 /// How long a menu that a host opened on the item counts as open. Some hosts report when it
 /// closes, XFCE's panel only that it is about to open, and a menu left with Escape sends
 /// nothing at all. So the screen is looked at while it is open: an open menu holds the
-/// pointer, so it is the one menu window of another program on the screen, and once it is
-/// gone the menu is closed. The host says it opens before its window is mapped, so the window
-/// may be missing for a moment at first; where the screen tells nothing, the menu counts as
-/// open for a while, long enough to choose a line.
+/// pointer, so no other program's menu can be open beside it, and a menu window of another
+/// program on the screen is the host's; once it is gone the menu is closed. The host says it
+/// opens before its window is mapped, so the window may be missing for a moment at first;
+/// where the screen tells nothing, the menu counts as open for a while, long enough to choose
+/// a line.
 class HostMenuHold
 {
   public:
