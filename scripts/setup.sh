@@ -23,12 +23,13 @@ demo_packages=(
 test_packages=(
     googletest libgtest-dev
     xauth x11-utils x11-xserver-utils libxres-dev
-    trayer openbox python3 procps util-linux
+    trayer wmsystemtray openbox python3 procps util-linux # wmsystemtray: a tray window of its own
     dbus dbus-x11
     xclip # a field's text read back through the X selection
     at-spi2-core python3-pyatspi # the windows read as a screen reader reads them
     fonts-cantarell fonts-noto-core # GNOME's and KDE's default fonts
-    xfce4-panel sway waybar grim plasma-workspace plasma-desktop lxqt-panel # hosts of the tray icon
+    xfce4-panel sway waybar grim plasma-workspace plasma-desktop lxqt-panel mate-panel # hosts of the tray icon
+    gnome-shell gnome-shell-extension-appindicator # GNOME's top bar hosts items with it
 )
 # Desktop services the wallpaper backends talk to in the tests.
 desktop_packages=(

@@ -102,6 +102,18 @@ stop_session()
         stop_tree "${SESSION_PIDS[i]}"
     done
     SESSION_PIDS=()
+    if [ -n "${SESSION_BUS_ADDRESS:-}" ]; then
+        # A service that leaves the bus behind as its parent (gvfsd) still carries its address.
+        # shellcheck disable=SC2046 # one pid per word
+        stop_tree --any $(processes_with "DBUS_STARTER_ADDRESS=$SESSION_BUS_ADDRESS")
+        SESSION_BUS_ADDRESS=
+    fi
+}
+
+# processes_with ENTRY: the processes whose environment holds exactly the entry.
+processes_with()
+{
+    grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
 }
 
 # start_session_bus [--at SOCKET] [PREFIX...]: a private D-Bus session bus, started through
@@ -128,4 +140,5 @@ start_session_bus()
     rm -f "$fifo"
     [ -n "$address" ] || fail "the D-Bus session bus did not start"
     export DBUS_SESSION_BUS_ADDRESS=$address
+    SESSION_BUS_ADDRESS=$address
 }

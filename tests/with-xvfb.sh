@@ -37,12 +37,6 @@ session_home=
 bus_address=
 child=
 
-# The processes whose environment holds exactly the entry $1.
-processes_with()
-{
-    grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
-}
-
 cleanup()
 {
     [ -z "$child" ] || stop_tree "$child"

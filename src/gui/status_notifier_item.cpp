@@ -3,6 +3,8 @@
 #include "core/platform/system/glib_ptr.h"
 #include "gui/double_click.h"
 #include "gui/double_click_time.h"
+#include "gui/foreign_menu_window.h"
+#include "gui/host_menu_hold.h"
 #include "gui/program_icon.h"
 #include "gui/status_notifier_format.h"
 #include "gui/tray_request_gate.h"
@@ -38,8 +40,8 @@ constexpr int kCallTimeoutMillis = 1000;
 // none), and the pause before a refused registration is tried again.
 constexpr guint kSettleMillis = 1000;
 constexpr int kRegisterTries = 3;
-// How long a menu a host opened counts as open where the host does not say when it closes.
-constexpr guint kMenuOpenMillis = 15000;
+// How often the screen is looked at while a host's menu of the item is open.
+constexpr guint kMenuLookMillis = 500;
 
 // The item's interface, as hosts call it.
 constexpr const char* kItemXml = R"xml(<node>
@@ -424,19 +426,22 @@ class StatusNotifierItem::Connection
     }
 
     // Some hosts report that the menu closed (the "closed" event); XFCE's only that it is
-    // about to open. There a line chosen or the next click on the icon closes it, and a menu
-    // left with Escape counts as closed after kMenuOpenMillis.
+    // about to open. A line chosen or the next click on the icon closes it too, and so does
+    // its window leaving the screen (a menu left with Escape).
     void MenuOpened()
     {
         m_menuOpen = true;
-        if (m_menuTimer)
-            g_source_remove(m_menuTimer);
-        m_menuTimer = g_timeout_add(kMenuOpenMillis, &Connection::OnMenuTimeOver, this);
+        m_menuHold.Open(HostMenuHold::Clock::now());
+        if (!m_menuTimer)
+            m_menuTimer = g_timeout_add(kMenuLookMillis, &Connection::OnMenuLook, this);
     }
 
-    static gboolean OnMenuTimeOver(gpointer self)
+    static gboolean OnMenuLook(gpointer self)
     {
         Connection& connection = *static_cast<Connection*>(self);
+        if (connection.m_menuHold.StillOpen(ForeignMenuWindowOnScreen(),
+                                            HostMenuHold::Clock::now()))
+            return G_SOURCE_CONTINUE;
         connection.m_menuTimer = 0;
         connection.MenuClosed();
         return G_SOURCE_REMOVE;
@@ -765,7 +770,8 @@ class StatusNotifierItem::Connection
     ItemTooltip m_tooltip{"Zelk", ""};
     bool m_tooltipWaiting = false; // a new tooltip not yet signalled
     bool m_menuOpen = false;       // the exported menu, as the host reported it
-    guint m_menuTimer = 0;
+    HostMenuHold m_menuHold;
+    guint m_menuTimer = 0; // looks at the screen while the menu is open
 
     guint m_watch = 0;
     std::vector<guint> m_subscriptions;

@@ -85,8 +85,39 @@ xembed_icons()
 }
 no_xembed_icon() { [ -z "$(xembed_icons)" ]; }
 
+# windows_of_type TYPE: the windows on the screen of the type _NET_WM_WINDOW_TYPE_TYPE
+# (POPUP_MENU, TOOLTIP), which a panel's menus and tooltips carry; false where there is none.
+windows_of_type()
+{
+    local w found=()
+    for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "= _NET_WM_WINDOW_TYPE_$1\$" &&
+            is_viewable "$w"; then
+            found+=("$w")
+        fi
+    done
+    [ ${#found[@]} -gt 0 ] && echo "${found[*]}"
+}
+
 # logo_in PICTURE X Y W H: the box "X Y W H" of the logo inside the region, or nothing.
 logo_in() { python3 -I "$E2E_DIR/find_logo.py" "$@" || true; }
+
+# start_system_bus_stand_in: a private bus in place of the system bus, exported as
+# DBUS_SYSTEM_BUS_ADDRESS. GNOME Shell asks the system bus for logind, accounts and the like; a
+# bus without those services answers that they are missing, as a minimal system does.
+start_system_bus_stand_in()
+{
+    local address_file=$TEST_ROOT/system-bus-address deadline=$((SECONDS + WAIT_LIMIT))
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address_file" \
+        2>"$TEST_ROOT/system-bus.log" &
+    SESSION_PIDS+=($!)
+    until [ -s "$address_file" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the stand-in system bus did not start"
+        sleep 0.05
+    done
+    DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$address_file")
+    export DBUS_SYSTEM_BUS_ADDRESS
+}
 
 # ----------------------------------------------------------------------------- Wayland
 

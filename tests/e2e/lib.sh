@@ -443,25 +443,48 @@ write_settings() { printf '%s\n' "$1" >"$SETTINGS_FILE"; }
 readonly DOUBLE_CLICK_MILLIS=400
 readonly PAST_DOUBLE_CLICK=1.2
 
-# start_tray: a freedesktop system tray (trayer) in the top right corner; TRAY_PANEL is its
-# window. Returns once it owns the tray selection, so the program sees a tray from its start.
+# start_tray [trayer|wmsystemtray]: a freedesktop system tray: trayer, a panel in the top right
+# corner (the default), or wmsystemtray, a tray window of its own as stalonetray's; TRAY_PANEL
+# is the window that holds the icons. Returns once it owns the tray selection, so the program
+# sees a tray from its start.
 start_tray()
 {
-    command -v trayer >/dev/null || fail "trayer is not installed (scripts/setup.sh test)"
-    timeout -k 5 "$ZELK_RUN_LIMIT" trayer --edge top --align right --widthtype pixel \
-        --width 100 --heighttype pixel --height 32 2>/dev/null &
+    local host=${1:-trayer}
+    command -v "$host" >/dev/null || fail "$host is not installed (scripts/setup.sh test)"
+    case $host in
+    trayer)
+        timeout -k 5 "$ZELK_RUN_LIMIT" trayer --edge top --align right --widthtype pixel \
+            --width 100 --heighttype pixel --height 32 2>/dev/null &
+        ;;
+    wmsystemtray) timeout -k 5 "$ZELK_RUN_LIMIT" wmsystemtray --non-wmaker >/dev/null 2>&1 & ;;
+    *) fail "no tray named $host" ;;
+    esac
     TRAY_PID=$!
     OWNED_PIDS+=("$TRAY_PID")
     disown "$TRAY_PID" # no job report when the cleanup ends it
     local screen
     screen=$(xdpyinfo 2>/dev/null | awk '/^default screen number:/ {print $4}')
-    wait_for "$WAIT_LIMIT" "trayer did not take the tray selection" \
+    wait_for "$WAIT_LIMIT" "$host did not take the tray selection" \
         selection_owned "_NET_SYSTEM_TRAY_S${screen:-0}"
-    TRAY_PANEL=$(xdotool search --sync --onlyvisible --name '^panel$' | head -n 1)
+    TRAY_SELECTION=_NET_SYSTEM_TRAY_S${screen:-0}
+    case $host in
+    trayer) TRAY_PANEL=$(xdotool search --sync --onlyvisible --name '^panel$' | head -n 1) ;;
+    wmsystemtray)
+        TRAY_PANEL=$(xdotool search --sync --onlyvisible --classname '^wmsystemtray0$' | head -n 1)
+        ;;
+    esac
+}
+
+# stop_tray: ends the tray of start_tray; returns once it has given up the tray selection.
+stop_tray()
+{
+    stop_tree "$TRAY_PID"
+    wait_for "$WAIT_LIMIT" "the tray kept its selection" not_selection_owned "$TRAY_SELECTION"
 }
 
 # selection_owned NAME: whether a client owns the X selection.
 selection_owned() { [ "$("${XQUERY[@]}" selection-owner "$1")" != 0 ]; }
+not_selection_owned() { ! selection_owned "$1"; }
 
 # docked_tray_icon: the id of the program's icon window in the tray panel, once it is shown.
 docked_tray_icon()

@@ -21,19 +21,7 @@ export XDG_RUNTIME_DIR=$TEST_ROOT/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
 
-# The shell asks the system bus for logind, accounts and the like; a private bus without those
-# services answers that they are missing, as a minimal system does.
-system_bus_file=$TEST_ROOT/system-bus-address
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$system_bus_file" \
-    2>"$TEST_ROOT/system-bus.log" &
-SESSION_PIDS+=($!)
-deadline=$((SECONDS + WAIT_LIMIT))
-until [ -s "$system_bus_file" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the stand-in system bus did not start"
-    sleep 0.05
-done
-DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$system_bus_file")
-export DBUS_SYSTEM_BUS_ADDRESS
+start_system_bus_stand_in
 start_session_bus
 
 # No welcome tour over the desktop at the first start.

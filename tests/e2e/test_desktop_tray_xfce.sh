@@ -177,23 +177,31 @@ done
 [ -z "$(frames_shown)" ] || fail "the window is shown despite -m"
 
 note "with the timer running, no tooltip comes up over the icon's open menu"
-# mapped_windows: every window on the screen, menus and tooltips included, sorted.
-mapped_windows()
-{
-    local w
-    for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
-        ! is_viewable "$w" || echo "$w"
-    done | sort
-}
 centre=$(wait_logo_in_panel)
 read -r icon_x icon_y <<<"$centre"
+# A person's right click: the pointer stays on the icon, under which the panel opens the menu.
+# The panel shows the icon's tooltip again at each new one (after its delay) while the pointer
+# is over the icon. The menu stays open longer than a person needs to choose a line.
 open_panel_menu
-sleep 0.5 # the menu drawn
-on_screen=$(mapped_windows)
-sleep 4 # four new tooltips of the countdown
-came=$(comm -13 <(echo "$on_screen") <(mapped_windows))
-[ -z "$came" ] || fail "a window came up over the open menu: $came"
+wait_for "$WAIT_LIMIT" "the panel's menu is not on the screen" windows_of_type POPUP_MENU >/dev/null
+opened=$SECONDS
+while [ $((SECONDS - opened)) -lt 18 ]; do
+    sleep 0.5
+    ! tip=$(windows_of_type TOOLTIP) ||
+        fail "a tooltip ($tip) came up over the open menu after $((SECONDS - opened)) s"
+done
+windows_of_type POPUP_MENU >/dev/null || fail "the panel's menu closed by itself"
+
+note "the menu closed with Escape, the tooltip over the icon counts down again"
 xdotool key Escape
+tip=$(wait_for "$WAIT_LIMIT" "no tooltip over the icon after the menu closed" \
+    windows_of_type TOOLTIP)
+# tooltip_picture: the tooltip's pixels, as a checksum.
+tooltip_picture() { xwd -silent -id "$tip" | md5sum; }
+shown=$(tooltip_picture) || fail "the tooltip went at once"
+sleep 1.5 # past the next second of the countdown
+now=$(tooltip_picture) || fail "the tooltip went while the pointer stayed on the icon"
+[ "$now" != "$shown" ] || fail "the tooltip stands still after the menu closed"
 kill -TERM "$ZELK_PID"
 wait_zelk_exit
 expect_exit_code 0 "SIGTERM"
