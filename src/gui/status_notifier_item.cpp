@@ -1,7 +1,7 @@
 #include "gui/status_notifier_item.h"
 
-#include "core/platform/system/dbus_property_answers.h"
 #include "core/platform/system/glib_ptr.h"
+#include "gui/dbus_property_answers.h"
 #include "gui/double_click.h"
 #include "gui/double_click_time.h"
 #include "gui/program_icon.h"

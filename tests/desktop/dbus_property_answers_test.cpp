@@ -1,5 +1,5 @@
-#include "core/platform/system/dbus_property_answers.h"
 #include "core/platform/system/glib_ptr.h"
+#include "gui/dbus_property_answers.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/platform/system/dbus_property_answers.h"
+#include "gui/dbus_property_answers.h"
 
 #include "core/platform/system/glib_ptr.h"
 
