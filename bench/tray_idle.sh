@@ -72,6 +72,18 @@ done
 work=$(mktemp -d /tmp/zelk-tray-idle.XXXXXX)
 # The Wayland session's user (nobody, where this runs as root) reads the pictures and its home.
 chmod 755 "$work"
+# The services the bus starts for a host (kded, kglobalaccel, ...) outlive it: they carry a mark
+# in their environment, as the bus does, and go with the session.
+session_mark=ZELK_BENCH_SESSION=$work
+# The processes that carry the mark.
+marked_processes() { grep -lzxF -- "$session_mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3; }
+end_session()
+{
+    stop_session
+    local pids
+    mapfile -t pids < <(marked_processes)
+    stop_tree --any "${pids[@]}"
+}
 xvfb_pid=
 trap 'end_session; [ -z "$xvfb_pid" ] || stop_tree "$xvfb_pid"; rm -rf "$work"' EXIT
 
@@ -116,21 +128,9 @@ tooltip_open()
 # state in the bench's home.
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
-# kded forks itself away and the services it starts outlive the bus: they carry a mark in their
-# environment and go with the session.
-session_mark=ZELK_BENCH_SESSION=$work
 plasma_env=(env XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/home/.cache"
     XDG_DATA_HOME="$work/home/.local/share" QT_QUICK_BACKEND=software KDE_FULL_SESSION=true
     XDG_CURRENT_DESKTOP=KDE "$session_mark")
-# The processes that carry the mark.
-marked_processes() { grep -lzxF -- "$session_mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3; }
-end_session()
-{
-    stop_session
-    local pids
-    mapfile -t pids < <(marked_processes)
-    stop_tree --any "${pids[@]}"
-}
 # The Wayland session: sway with waybar's tray only, as nobody where this runs as root.
 wayland=$work/wayland
 mkdir -p "$wayland/runtime" "$wayland/home/.config/sway" "$wayland/home/.config/waybar"
@@ -175,20 +175,20 @@ start_host() # CASE
     in_session=(env)
     case $1 in
     xembed | tooltip)
-        start_session_bus
+        start_session_bus env "$session_mark"
         trayer --edge bottom --align right --widthtype pixel --width 200 >/dev/null 2>&1 &
         host_pids=($!)
         sleep 3
         ;;
     sni)
-        start_session_bus
+        start_session_bus env "$session_mark"
         xfce4-panel --disable-wm-check >/dev/null 2>&1 &
         host_pids=($!)
         wait_until 30 host_registered >/dev/null || log "XFCE's panel registered no host"
         ;;
     plasma)
         in_session=("${plasma_env[@]}")
-        start_session_bus
+        start_session_bus "${in_session[@]}"
         "${in_session[@]}" kded5 >/dev/null 2>&1 &
         host_pids=($!)
         # In a full session, the session manager loads kded's modules; here the watcher is
@@ -208,7 +208,7 @@ start_host() # CASE
         ;;
     waybar)
         in_session=("${as_user[@]}" "${wayland_env[@]}")
-        start_session_bus "${in_session[@]}"
+        start_session_bus "${in_session[@]}" "$session_mark"
         in_session+=("DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
         start_headless_sway "$wayland/runtime" "$wayland/home/.config/sway/config" \
             "${in_session[@]}"
@@ -224,13 +224,14 @@ start_host() # CASE
     SESSION_PIDS+=("${host_pids[@]}")
 }
 
-# "PID:CPU_NS ..." of the host's processes, all they started, and those that carry the
-# session's mark (kded's fork). Two samples are compared process by process: one that came or
-# went in between does not count.
-host_sample()
+# "PID:CPU_NS ..." of the host's processes, all they started, and the services the bus started
+# for them (they carry the session's mark), but not the bus nor the program (PIDS). Two samples
+# are compared process by process: one that came or went in between does not count.
+host_sample() # PIDS...
 {
     local pid sample
     for pid in $( (process_trees "${host_pids[@]}" && marked_processes) | sort -u); do
+        [[ " $* " != *" $pid "* ]] || continue
         sample=$(sample_process "$pid" 2>/dev/null) || continue
         printf '%s:%s ' "$pid" "$(cut -d' ' -f4 <<<"$sample")"
     done
@@ -264,11 +265,11 @@ measure() # CASE ZELK
     local before bus_before after bus_after host_before host_after
     before=$(sample_process "$zelk_pid")
     bus_before=$(sample_process "$bus_pid")
-    host_before=$(host_sample)
+    host_before=$(host_sample "$bus_pid" "$zelk_pid")
     sleep "$idle_seconds"
     after=$(sample_process "$zelk_pid")
     bus_after=$(sample_process "$bus_pid")
-    host_after=$(host_sample)
+    host_after=$(host_sample "$bus_pid" "$zelk_pid")
     [ "$1" != tooltip ] || tooltip_open || log "the tooltip closed during the round"
     end_session
     python3 -c 'import sys
