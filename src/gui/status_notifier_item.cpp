@@ -1,6 +1,7 @@
 #include "gui/status_notifier_item.h"
 
 #include "core/platform/system/glib_ptr.h"
+#include "gui/dbus_property_answers.h"
 #include "gui/double_click.h"
 #include "gui/double_click_time.h"
 #include "gui/foreign_menu_window.h"
@@ -134,7 +135,7 @@ class StatusNotifierItem::Connection
                std::function<void()> stateChanged, GDBusConnection* bus)
         : m_tray(tray), m_activateCommand(activateCommand), m_buildMenu(std::move(buildMenu)),
           m_stateChanged(std::move(stateChanged)), m_bus(bus), m_pixmaps(LogoPixmaps()),
-          m_iconName(LogoIconName())
+          m_iconName(LogoIconName()), m_answers(bus, kItemPath, kItemInterface)
     {
     }
 
@@ -167,6 +168,7 @@ class StatusNotifierItem::Connection
     {
         if (!ExportItem())
             return false;
+        PublishProperties();
         ExportMenu();
         FollowWatcher();
         return true;
@@ -195,6 +197,7 @@ class StatusNotifierItem::Connection
         if (tooltip == m_tooltip && !m_tooltipWaiting)
             return;
         m_tooltip = std::move(tooltip);
+        PublishProperties();
         m_tooltipWaiting = m_menuOpen || !m_registered;
         if (!m_tooltipWaiting)
             EmitSignal("NewToolTip");
@@ -211,9 +214,11 @@ class StatusNotifierItem::Connection
         }
         static const GDBusInterfaceVTable vtable = {
             &Connection::OnMethodCall, &Connection::OnGetProperty, nullptr, {}};
-        m_objectId = g_dbus_connection_register_object(
-            m_bus.get(), kItemPath, g_dbus_node_info_lookup_interface(node, kItemInterface),
-            &vtable, this, nullptr, &err.error);
+        GDBusInterfaceInfo* interface = g_dbus_node_info_lookup_interface(node, kItemInterface);
+        for (GDBusPropertyInfo** property = interface->properties; *property; ++property)
+            m_propertyNames.emplace_back((*property)->name);
+        m_objectId = g_dbus_connection_register_object(m_bus.get(), kItemPath, interface, &vtable,
+                                                       this, nullptr, &err.error);
         g_dbus_node_info_unref(node);
         if (!m_objectId)
         {
@@ -283,6 +288,17 @@ class StatusNotifierItem::Connection
             return g_variant_new_object_path(kMenuPath);
         // IconThemePath, OverlayIconName, AttentionIconName, AttentionMovieName
         return g_variant_new_string("");
+    }
+
+    // What hosts read: all properties at once, again after each signal of a change. The
+    // answers come from GDBus's own thread, without waking the toolkit's.
+    void PublishProperties()
+    {
+        GVariantBuilder all;
+        g_variant_builder_init(&all, G_VARIANT_TYPE("a{sv}"));
+        for (const std::string& name : m_propertyNames)
+            g_variant_builder_add(&all, "{sv}", name.c_str(), Property(name.c_str()));
+        m_answers.Publish(g_variant_builder_end(&all));
     }
 
     static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -545,6 +561,7 @@ class StatusNotifierItem::Connection
         connection.m_tooltipHost =
             process == "lxqt-panel" ? TooltipHost::TitleOnly : TooltipHost::TitleAndDescription;
         connection.m_tooltip = ToItemTooltip(connection.m_tooltipText, connection.m_tooltipHost);
+        connection.PublishProperties();
         connection.BeginAsking();
         connection.Register();
         connection.Update();
@@ -759,6 +776,8 @@ class StatusNotifierItem::Connection
     GObjectPtr<GDBusConnection> m_bus;
     GVariantPtr m_pixmaps;
     const char* m_iconName;
+    DbusPropertyAnswers m_answers;
+    std::vector<std::string> m_propertyNames;
 
     std::string m_busName;
     guint m_objectId = 0;
