@@ -102,6 +102,31 @@ windows_of_type()
 # logo_in PICTURE X Y W H: the box "X Y W H" of the logo inside the region, or nothing.
 logo_in() { python3 -I "$E2E_DIR/find_logo.py" "$@" || true; }
 
+# top_logo_centre HEIGHT: the centre "X Y" of the logo in the screen's top HEIGHT rows (a
+# panel or bar along the top edge); false while it is not there.
+top_logo_centre()
+{
+    local x y w h
+    xwd -root -silent | convert xwd:- "$TEST_ROOT/screen.png"
+    read -r x y w h < <(logo_in "$TEST_ROOT/screen.png" 0 0 "$(screen_size | cut -d' ' -f1)" \
+        "$1") || return 1
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# expect_no_tooltip_over_menu SECONDS: waits for the host's menu to open, then fails if a tooltip
+# comes up while it stays open for SECONDS.
+expect_no_tooltip_over_menu()
+{
+    local opened tip
+    wait_for "$WAIT_LIMIT" "the host's menu is not on the screen" windows_of_type POPUP_MENU >/dev/null
+    opened=$SECONDS
+    while [ $((SECONDS - opened)) -lt "$1" ]; do
+        sleep 0.5
+        ! tip=$(windows_of_type TOOLTIP) ||
+            fail "a tooltip ($tip) came up over the open menu after $((SECONDS - opened)) s"
+    done
+}
+
 # start_system_bus_stand_in: a private bus in place of the system bus, exported as
 # DBUS_SYSTEM_BUS_ADDRESS. GNOME Shell asks the system bus for logind, accounts and the like; a
 # bus without those services answers that they are missing, as a minimal system does.

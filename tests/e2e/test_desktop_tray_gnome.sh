@@ -62,12 +62,8 @@ WAIT_INTERVAL=0.5 wait_for "$SHELL_LIMIT" "the extension brought no StatusNotifi
 # bar_logo_centre: the centre "X Y" of the logo in the top bar; false while it is not there.
 bar_logo_centre()
 {
-    local x y w h
     kill -0 "$shell_pid" 2>/dev/null || fail "gnome-shell ended: $(tail -n 5 "$TEST_ROOT/shell.log")"
-    xwd -root -silent | convert xwd:- "$TEST_ROOT/screen.png"
-    read -r x y w h < <(logo_in "$TEST_ROOT/screen.png" 0 0 "$(screen_size | cut -d' ' -f1)" \
-        "$BAR_HEIGHT") || return 1
-    echo "$((x + w / 2)) $((y + h / 2))"
+    top_logo_centre "$BAR_HEIGHT"
 }
 
 note "-m with the extension: the window starts hidden, the logo in the top bar"

@@ -24,21 +24,11 @@ start_panel mate-panel
 watcher_up() { ! bus_name_unowned org.kde.StatusNotifierWatcher; }
 WAIT_INTERVAL=0.5 wait_for 30 "the panel brought no StatusNotifierWatcher" watcher_up
 
-# panel_logo_centre: the centre "X Y" of the logo in the panel; false while it is not there.
-panel_logo_centre()
-{
-    local x y w h
-    xwd -root -silent | convert xwd:- "$TEST_ROOT/screen.png"
-    read -r x y w h < <(logo_in "$TEST_ROOT/screen.png" 0 0 "$(screen_size | cut -d' ' -f1)" \
-        "$PANEL_HEIGHT") || return 1
-    echo "$((x + w / 2)) $((y + h / 2))"
-}
-
 note "-m: the window starts hidden, one icon in the panel, the item"
 start_zelk -m -t 3600 -f "$pictures"
 wait_program_item "$WAIT_LIMIT" >/dev/null
 read -r icon_x icon_y < <(WAIT_INTERVAL=0.5 wait_for "$WAIT_LIMIT" "the panel shows no logo" \
-    panel_logo_centre)
+    top_logo_centre "$PANEL_HEIGHT")
 wait_for "$WAIT_LIMIT" "the panel shows the XEmbed icon beside the item" no_xembed_icon
 [ -z "$(windows_titled Zelk)" ] || fail "the window is shown despite -m"
 
@@ -52,13 +42,7 @@ wait_gone "$frame" || fail "the second click on the icon did not hide the window
 note "with the timer running, no tooltip comes up over the icon's open menu"
 sleep "$PAST_DOUBLE_CLICK"
 xdotool mousemove "$icon_x" "$icon_y" click 3 # the pointer stays on the icon
-wait_for "$WAIT_LIMIT" "the panel's menu is not on the screen" windows_of_type POPUP_MENU >/dev/null
-opened=$SECONDS
-while [ $((SECONDS - opened)) -lt 5 ]; do
-    sleep 0.5
-    ! tip=$(windows_of_type TOOLTIP) ||
-        fail "a tooltip ($tip) came up over the open menu after $((SECONDS - opened)) s"
-done
+expect_no_tooltip_over_menu 5
 
 note "the icon's menu: its last line (B&eenden) ends the program"
 # The open menu holds the keyboard: Up selects its last line, Return chooses it.

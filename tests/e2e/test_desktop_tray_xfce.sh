@@ -183,13 +183,7 @@ read -r icon_x icon_y <<<"$centre"
 # The panel shows the icon's tooltip again at each new one (after its delay) while the pointer
 # is over the icon. The menu stays open longer than a person needs to choose a line.
 open_panel_menu
-wait_for "$WAIT_LIMIT" "the panel's menu is not on the screen" windows_of_type POPUP_MENU >/dev/null
-opened=$SECONDS
-while [ $((SECONDS - opened)) -lt 18 ]; do
-    sleep 0.5
-    ! tip=$(windows_of_type TOOLTIP) ||
-        fail "a tooltip ($tip) came up over the open menu after $((SECONDS - opened)) s"
-done
+expect_no_tooltip_over_menu 18
 windows_of_type POPUP_MENU >/dev/null || fail "the panel's menu closed by itself"
 
 note "the menu closed with Escape, the tooltip over the icon counts down again"
