@@ -1,6 +1,6 @@
 // Any picture size against any monitor size: the crop stays inside the picture and keeps the
-// monitor's aspect, the JPEG scale covers the monitor, and scaling small cases touches only
-// the picture's pixels.
+// monitor's aspect (to the half pixel of rounding), the JPEG scale covers the monitor, and scaling
+// small cases touches only the picture's pixels.
 //
 // Input: four 32-bit little-endian integers (picture width and height, monitor width and
 // height), any values including zero and negative ones.
@@ -54,10 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(crop.width > 0 && crop.height > 0);
         Check(std::fabs(crop.width - pictureWidth) <= slack ||
               std::fabs(crop.height - pictureHeight) <= slack);
-        // Same aspect as the monitor: crop.width / crop.height == targetWidth / targetHeight.
+        // The monitor's aspect: crop.width / crop.height == targetWidth / targetHeight, but for
+        // the cut side scaled to whole pixels, which moves it by at most half a pixel of the
+        // monitor's side.
         const double lhs = crop.width * targetHeight;
         const double rhs = crop.height * static_cast<double>(targetWidth);
-        Check(std::fabs(lhs - rhs) <= 1e-9 * std::fmax(lhs, rhs) + 1e-9);
+        const bool widthCut = static_cast<double>(pictureWidth) * targetHeight >
+                              static_cast<double>(targetWidth) * pictureHeight;
+        const double rounding = 0.5 / (widthCut ? targetWidth : targetHeight);
+        Check(std::fabs(lhs - rhs) <= (rounding + 1e-9) * std::fmax(lhs, rhs) + 1e-9);
     }
 
     const int eighths = JpegScaleEighths(pictureWidth, pictureHeight, targetWidth, targetHeight);
