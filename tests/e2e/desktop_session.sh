@@ -113,6 +113,21 @@ top_logo_centre()
     echo "$((x + w / 2)) $((y + h / 2))"
 }
 
+# between_ticks ITEM: returns a third of a second after the item's tooltip changed (the
+# countdown's tick), so that a menu opened now is known to the item before the next tick. A new
+# tooltip that a host is still fetching when its menu opens can come up over the menu before
+# the item learns that it is open: the protocol has no way to take it back.
+between_ticks()
+{
+    local first deadline=$((SECONDS + 3))
+    first=$(item_property "$1" ToolTip)
+    while [ "$(item_property "$1" ToolTip)" = "$first" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the item's tooltip did not change within 3 s: $first"
+        sleep 0.05
+    done
+    sleep 0.3
+}
+
 # expect_no_tooltip_over_menu SECONDS: waits for the host's menu to open, then fails if a tooltip
 # comes up while it stays open for SECONDS.
 expect_no_tooltip_over_menu()

@@ -26,7 +26,7 @@ WAIT_INTERVAL=0.5 wait_for 30 "the panel brought no StatusNotifierWatcher" watch
 
 note "-m: the window starts hidden, one icon in the panel, the item"
 start_zelk -m -t 3600 -f "$pictures"
-wait_program_item "$WAIT_LIMIT" >/dev/null
+item=$(wait_program_item "$WAIT_LIMIT")
 read -r icon_x icon_y < <(WAIT_INTERVAL=0.5 wait_for "$WAIT_LIMIT" "the panel shows no logo" \
     top_logo_centre "$PANEL_HEIGHT")
 wait_for "$WAIT_LIMIT" "the panel shows the XEmbed icon beside the item" no_xembed_icon
@@ -41,6 +41,7 @@ wait_gone "$frame" || fail "the second click on the icon did not hide the window
 
 note "with the timer running, no tooltip comes up over the icon's open menu"
 sleep "$PAST_DOUBLE_CLICK"
+between_ticks "$item"
 xdotool mousemove "$icon_x" "$icon_y" click 3 # the pointer stays on the icon
 expect_no_tooltip_over_menu 5
 

@@ -182,6 +182,7 @@ read -r icon_x icon_y <<<"$centre"
 # A person's right click: the pointer stays on the icon, under which the panel opens the menu.
 # The panel shows the icon's tooltip again at each new one (after its delay) while the pointer
 # is over the icon. The menu stays open longer than a person needs to choose a line.
+between_ticks "$item"
 open_panel_menu
 expect_no_tooltip_over_menu 18
 windows_of_type POPUP_MENU >/dev/null || fail "the panel's menu closed by itself"
