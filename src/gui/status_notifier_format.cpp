@@ -1,6 +1,7 @@
 #include "gui/status_notifier_format.h"
 
 #include <glib.h>
+#include <initializer_list>
 #include <memory>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -103,4 +104,18 @@ std::vector<ItemMenuLine> ToItemMenuLines(const wxMenu& menu)
         lines.push_back(line);
     }
     return lines;
+}
+
+bool WatcherNamesItem(std::string_view listed, std::string_view busName,
+                      std::string_view uniqueName)
+{
+    for (const std::string_view name : {busName, uniqueName})
+    {
+        if (name.empty() || listed.substr(0, name.size()) != name)
+            continue;
+        const std::string_view rest = listed.substr(name.size());
+        if (rest.empty() || rest.front() == '/')
+            return true;
+    }
+    return false;
 }

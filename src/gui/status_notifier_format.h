@@ -4,6 +4,7 @@
 // without D-Bus, so that they can be tested alone.
 
 #include <string>
+#include <string_view>
 #include <vector>
 #include <wx/string.h>
 
@@ -61,3 +62,10 @@ struct ItemMenuLine
 
 /// The lines of a toolkit menu, top to bottom.
 std::vector<ItemMenuLine> ToItemMenuLines(const wxMenu& menu);
+
+/// Whether a watcher's name for a registered item (as its StatusNotifierItemUnregistered
+/// signal carries it) is the item on this connection: the name the item registered with, or
+/// that name or the connection's unique name followed by the item's object path (KDE's and
+/// XFCE's watchers append the path; GNOME's extension does for items registered by path).
+bool WatcherNamesItem(std::string_view listed, std::string_view busName,
+                      std::string_view uniqueName);

@@ -41,6 +41,8 @@ constexpr int kCallTimeoutMillis = 1000;
 // none), and the pause before a refused registration is tried again.
 constexpr guint kSettleMillis = 1000;
 constexpr int kRegisterTries = 3;
+// How often a watcher may drop the running item before it stops registering again.
+constexpr int kRegisterAgainTimes = 3;
 // How often the screen is looked at while a host's menu of the item is open.
 constexpr guint kMenuLookMillis = 500;
 
@@ -503,6 +505,10 @@ class StatusNotifierItem::Connection
             m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
                 m_bus.get(), kWatcherName, kWatcherInterface, signal, kWatcherPath, nullptr,
                 G_DBUS_SIGNAL_FLAGS_NONE, &Connection::OnHostSignal, this, nullptr));
+        m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
+            m_bus.get(), kWatcherName, kWatcherInterface, "StatusNotifierItemUnregistered",
+            kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &Connection::OnItemUnregistered, this,
+            nullptr));
     }
 
     // A question to the watcher is out: unsettled until its answer, or until kSettleMillis.
@@ -546,6 +552,7 @@ class StatusNotifierItem::Connection
         m_registered = false;
         m_hostRegistered = false;
         m_registerTries = 0;
+        m_registeredAgain = 0;
     }
 
     static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer self)
@@ -697,6 +704,36 @@ class StatusNotifierItem::Connection
         return G_SOURCE_REMOVE;
     }
 
+    // Watchers announce an item as gone when its program ends; GNOME's AppIndicator extension
+    // (Debian 12's) also when it lost the item's properties in a race of its own between
+    // reading them and watching the item's name (seen under load), and then shows nothing. So
+    // an item that is still here registers again, a few times for one watcher, so that a host
+    // that always drops it cannot keep it registering. A registration the watcher refuses is
+    // tried again in OnRegistered.
+    static void OnItemUnregistered(GDBusConnection* bus, const gchar*, const gchar*, const gchar*,
+                                   const gchar*, GVariant* parameters, gpointer self)
+    {
+        Connection& connection = *static_cast<Connection*>(self);
+        if (!connection.m_registered || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")))
+            return;
+        const gchar* item = nullptr;
+        g_variant_get(parameters, "(&s)", &item);
+        const gchar* unique = g_dbus_connection_get_unique_name(bus);
+        if (!WatcherNamesItem(item, connection.m_busName, unique ? unique : ""))
+            return;
+        wxLogDebug("StatusNotifierItem: the watcher dropped the item");
+        connection.m_registered = false;
+        if (connection.m_registeredAgain < kRegisterAgainTimes)
+        {
+            ++connection.m_registeredAgain;
+            connection.m_registerTries = 0;
+            // Unsettled until the answer: no other icon shows for the moment in between.
+            connection.BeginAsking();
+            connection.Register();
+        }
+        connection.Update();
+    }
+
     static void OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                              const gchar* signal, GVariant*, gpointer self)
     {
@@ -797,6 +834,7 @@ class StatusNotifierItem::Connection
     std::string m_watcherOwner; // unique name of the watcher registered with; empty: none
     GObjectPtr<GCancellable> m_watcherCalls{g_cancellable_new()};
     int m_registerTries = 0;
+    int m_registeredAgain = 0; // after the watcher dropped the item
     guint m_retry = 0;
     bool m_watcherInKded = false;
     guint m_hostNameSubscription = 0;

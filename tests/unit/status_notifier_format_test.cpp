@@ -104,3 +104,29 @@ TEST(StatusNotifierFormat, AHostShowingOnlyTheTitleGetsTheWholeTextThere)
         EXPECT_EQ("", tooltip.description);
     }
 }
+
+TEST(StatusNotifierFormat, AWatchersNameForAnItemIsMatchedWholeNotByItsStart)
+{
+    const char* kBusName = "org.kde.StatusNotifierItem-42-1";
+    const char* kUnique = ":1.16";
+    const struct
+    {
+        const char* listed;
+        bool ours;
+    } kCases[] = {
+        {"org.kde.StatusNotifierItem-42-1", true},                    // GNOME's extension
+        {"org.kde.StatusNotifierItem-42-1/StatusNotifierItem", true}, // KDE's, XFCE's
+        {":1.16/StatusNotifierItem", true},                           // registered by path
+        {":1.16", true},
+        {"org.kde.StatusNotifierItem-42-12", false}, // another item of the same process
+        {"org.kde.StatusNotifierItem-421-1/StatusNotifierItem", false},
+        {":1.160/StatusNotifierItem", false},
+        {"", false},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.listed);
+        EXPECT_EQ(c.ours, WatcherNamesItem(c.listed, kBusName, kUnique));
+    }
+    EXPECT_FALSE(WatcherNamesItem("", "", "")) << "an item without names is nobody's";
+}
