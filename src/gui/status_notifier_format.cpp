@@ -114,7 +114,7 @@ bool WatcherNamesItem(std::string_view listed, std::string_view busName,
         if (name.empty() || listed.substr(0, name.size()) != name)
             continue;
         const std::string_view rest = listed.substr(name.size());
-        if (rest.empty() || rest.front() == '/')
+        if (rest.empty() || rest.front() == '/' || rest.substr(0, 2) == "@/")
             return true;
     }
     return false;

@@ -66,6 +66,7 @@ std::vector<ItemMenuLine> ToItemMenuLines(const wxMenu& menu);
 /// Whether a watcher's name for a registered item (as its StatusNotifierItemUnregistered
 /// signal carries it) is the item on this connection: the name the item registered with, or
 /// that name or the connection's unique name followed by the item's object path (KDE's and
-/// XFCE's watchers append the path; GNOME's extension does for items registered by path).
+/// XFCE's watchers append the path; GNOME's extension, for an item registered by its path,
+/// joins the two with an "@").
 bool WatcherNamesItem(std::string_view listed, std::string_view busName,
                       std::string_view uniqueName);

@@ -549,6 +549,7 @@ class StatusNotifierItem::Connection
         m_retry = 0;
         m_watcherOwner.clear();
         m_watcherInKded = false;
+        m_registerByPath = false;
         m_registered = false;
         m_hostRegistered = false;
         m_registerTries = 0;
@@ -562,6 +563,7 @@ class StatusNotifierItem::Connection
         connection.m_watcherOwner = owner;
         const std::string process = connection.ProcessNameOf(owner);
         connection.m_watcherInKded = process.rfind("kded", 0) == 0;
+        connection.m_registerByPath = process == "gnome-shell";
         if (connection.m_watcherInKded)
             connection.FollowHostNames();
         // LXQt's panel, its own watcher, shows the tooltip's title alone.
@@ -660,12 +662,18 @@ class StatusNotifierItem::Connection
         connection.Update();
     }
 
+    // The item names itself by its bus name, as the protocol has it, or by its object path,
+    // which watchers take as the sender's (libappindicator's form, which every watcher
+    // knows). GNOME's AppIndicator extension (46, Debian 12) gets the path: for an item named
+    // by a bus name it also watches that name, and where the bus daemon's answer on the name
+    // comes in after the item's answer on its properties (seen under load), it forgets the
+    // item's id and menu and fails to read them again: the icon or its menu is lost.
     void Register()
     {
         ++m_registerTries;
+        const char* name = m_registerByPath ? kItemPath : m_busName.c_str();
         g_dbus_connection_call(m_bus.get(), m_watcherOwner.c_str(), kWatcherPath, kWatcherInterface,
-                               "RegisterStatusNotifierItem",
-                               g_variant_new("(s)", m_busName.c_str()), nullptr,
+                               "RegisterStatusNotifierItem", g_variant_new("(s)", name), nullptr,
                                G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, m_watcherCalls.get(),
                                &Connection::OnRegistered, this);
     }
@@ -705,11 +713,10 @@ class StatusNotifierItem::Connection
     }
 
     // Watchers announce an item as gone when its program ends; GNOME's AppIndicator extension
-    // (Debian 12's) also when it lost the item's properties in a race of its own between
-    // reading them and watching the item's name (seen under load), and then shows nothing. So
-    // an item that is still here registers again, a few times for one watcher, so that a host
-    // that always drops it cannot keep it registering. A registration the watcher refuses is
-    // tried again in OnRegistered.
+    // also when it failed to read the item's properties (Register tells of its race), and then
+    // shows nothing. So an item that is still here registers again, a few times for one
+    // watcher, so that a host that always drops it cannot keep it registering. A registration
+    // the watcher refuses is tried again in OnRegistered.
     static void OnItemUnregistered(GDBusConnection* bus, const gchar*, const gchar*, const gchar*,
                                    const gchar*, GVariant* parameters, gpointer self)
     {
@@ -837,6 +844,7 @@ class StatusNotifierItem::Connection
     int m_registeredAgain = 0; // after the watcher dropped the item
     guint m_retry = 0;
     bool m_watcherInKded = false;
+    bool m_registerByPath = false; // see Register
     guint m_hostNameSubscription = 0;
     bool m_registered = false;
     bool m_hostRegistered = false;

@@ -39,12 +39,31 @@ watcher_items()
         { grep -o "'[^']*'" || true; } | tr -d "'"
 }
 
-# program_item: the bus name of the program's item (org.kde.StatusNotifierItem-PID-N), or
-# nothing while the watcher does not know it.
+# bus_name_pid NAME: the process that owns the name on the session bus.
+bus_name_pid()
+{
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$(bus_name_owner "$1")" \
+        2>/dev/null | grep -oE '[0-9]+,' | tr -d ,
+}
+
+# program_item: the watcher's name for the program's item without the object path: its bus
+# name (org.kde.StatusNotifierItem-PID-N), or its connection's unique name where it registered
+# by path (GNOME's extension lists ":1.16@/StatusNotifierItem"); nothing while the watcher does
+# not know it.
 program_item()
 {
-    { watcher_items | grep -E "^org\.kde\.StatusNotifierItem-$ZELK_PID-[0-9]+(/.*)?\$" || true; } |
-        head -n 1 | sed 's|/.*||'
+    local entry name
+    while read -r entry; do
+        name=${entry%%[@/]*}
+        case $name in
+        "org.kde.StatusNotifierItem-$ZELK_PID-"[0-9]*) ;;
+        :*) [ "$(bus_name_pid "$name")" = "$ZELK_PID" ] || continue ;;
+        *) continue ;;
+        esac
+        echo "$name"
+        return
+    done < <(watcher_items)
 }
 
 # listed_program_item: the bus name of the program's item; else what the watcher lists.

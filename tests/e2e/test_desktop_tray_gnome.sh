@@ -39,10 +39,6 @@ shell_runs()
     [ -n "$(bus_name_owner org.gnome.Shell)" ] && window_manager_running
 }
 WAIT_INTERVAL=0.5 wait_for "$SHELL_LIMIT" "gnome-shell did not start" shell_runs
-# Its start-up (the overview's animation, its services) keeps it busy for a few seconds more, as
-# at a login; the program is started later, as a person would.
-shell_started() { grep -q 'GNOME Shell started' "$TEST_ROOT/shell.log"; }
-WAIT_INTERVAL=0.5 wait_for "$SHELL_LIMIT" "gnome-shell did not finish its start" shell_started
 
 # minimised WINDOW: whether the shell keeps the window minimised (mutter leaves it mapped).
 minimised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
@@ -73,27 +69,9 @@ bar_logo_centre()
     return 1
 }
 
-# extension_lost ITEM: whether the extension lost the item by a fault of its own. Debian 12's
-# extension (46) watches an item's bus name besides reading its properties; where the bus
-# daemon's answer on the name comes in after the item's answer on the properties (seen here
-# under load), it forgets the item's menu and id and fails to read them again. It then keeps
-# the item listed, with the icon or without, and without a menu; the item is never told. (Where
-# it drops the item instead, it says so, and the program registers again: no fault of the
-# test's.)
-extension_lost() { grep -q "$1, Impossible to get basic properties" "$TEST_ROOT/shell.log"; }
-readonly EXTENSION_SETTLE=5 # it reads them again 1 s after the loss, which comes with its name watch
-
 note "-m with the extension: the window starts hidden, the logo in the top bar"
 start_zelk -m -t 3600 -f "$pictures"
-item=$(wait_program_item "$WAIT_LIMIT")
-if wait_until "$EXTENSION_SETTLE" extension_lost "$item"; then
-    note "the extension lost the item (its own fault, above): the program is started again"
-    kill -TERM "$ZELK_PID"
-    wait_zelk_exit
-    start_zelk -m -t 3600 -f "$pictures"
-    item=$(wait_program_item "$WAIT_LIMIT")
-    ! wait_until "$EXTENSION_SETTLE" extension_lost "$item" || fail "the extension lost the item twice: $(grep -h AppIndicators-WARNING "$TEST_ROOT/shell.log")"
-fi
+wait_program_item "$WAIT_LIMIT" >/dev/null
 read -r icon_x icon_y < <(WAIT_INTERVAL=0.5 wait_for 30 "the top bar shows no logo" \
     bar_logo_centre)
 [ -z "$(windows_titled Zelk)" ] || fail "the window is shown despite -m"

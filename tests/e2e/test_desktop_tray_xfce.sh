@@ -153,13 +153,6 @@ wait_zelk_exit
 expect_exit_code 0 "B&eenden in the panel's menu"
 
 note "a watcher that hangs while the program starts: one icon, the item, once it answers"
-# bus_name_pid NAME: the process that owns the name on the session bus.
-bus_name_pid()
-{
-    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$(bus_name_owner "$1")" |
-        grep -oE '[0-9]+,' | tr -d ,
-}
 watcher_pid=$(bus_name_pid org.kde.StatusNotifierWatcher)
 [ -n "$watcher_pid" ] || fail "no process owns the panel's watcher"
 kill -STOP "$watcher_pid"

@@ -117,10 +117,13 @@ TEST(StatusNotifierFormat, AWatchersNameForAnItemIsMatchedWholeNotByItsStart)
         {"org.kde.StatusNotifierItem-42-1", true},                    // GNOME's extension
         {"org.kde.StatusNotifierItem-42-1/StatusNotifierItem", true}, // KDE's, XFCE's
         {":1.16/StatusNotifierItem", true},                           // registered by path
+        {":1.16@/StatusNotifierItem", true},                          // so, in GNOME's
         {":1.16", true},
         {"org.kde.StatusNotifierItem-42-12", false}, // another item of the same process
         {"org.kde.StatusNotifierItem-421-1/StatusNotifierItem", false},
         {":1.160/StatusNotifierItem", false},
+        {":1.160@/StatusNotifierItem", false},
+        {":1.16@", false},
         {"", false},
     };
     for (const auto& c : kCases)
