@@ -62,6 +62,8 @@ for name in 'a #1' '100%'; do
     make_picture "$folder/picture.jpg" '#0000ff'
     expect_change_failure "'$name'" "path holds one of #%" "$folder"
     [ "$(picture_uri)" = "$before" ] || fail "picture-uri changed to $(picture_uri)"
-    shows '#ffff00' || fail "budgie-wm no longer draws the earlier picture: $WAIT_SEEN"
+    # budgie-wm fades the answered box out over the middle of the screen for a moment (seen
+    # under load: (253,253,45), the box's grey at a fifth over the yellow).
+    WAIT_INTERVAL=0.2 wait_for 5 "budgie-wm no longer draws the earlier picture" shows '#ffff00'
 done
 note "passed"
