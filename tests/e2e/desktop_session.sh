@@ -22,6 +22,9 @@ start_panel()
     SESSION_PIDS+=("$PANEL_PID")
 }
 
+# watcher_up: whether a StatusNotifierWatcher is on the session bus.
+watcher_up() { ! bus_name_unowned org.kde.StatusNotifierWatcher; }
+
 # stop_panel: ends the panel of start_panel; returns once its watcher has left the bus.
 stop_panel()
 {

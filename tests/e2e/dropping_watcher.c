@@ -2,8 +2,8 @@
 // extension does with an item it failed to set up: it answers RegisterStatusNotifierItem,
 // announces the item as registered and then, a moment later, as unregistered, although the
 // item is still on the bus. Usage: dropping_watcher DROPS (how many registrations it drops
-// before it keeps one; "always" for all). It prints "registered NAME" for each registration and
-// "ready" once it owns the watcher's name; it ends on SIGTERM.
+// before it keeps one; "always" for all). It prints "registered NAME" for each registration; it
+// ends on SIGTERM.
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <stdio.h>
@@ -101,13 +101,6 @@ static GVariant* OnGetProperty(GDBusConnection* bus, const gchar* sender, const 
     return g_variant_builder_end(&names);
 }
 
-static void OnNameAcquired(GDBusConnection* bus, const gchar* name, gpointer data)
-{
-    (void)bus, (void)name, (void)data;
-    printf("ready\n");
-    fflush(stdout);
-}
-
 static void OnNameLost(GDBusConnection* bus, const gchar* name, gpointer loop)
 {
     (void)bus;
@@ -142,8 +135,7 @@ int main(int argc, char** argv)
     g_dbus_connection_register_object(bus, kPath, node->interfaces[0], &vtable, NULL, NULL, NULL);
     GMainLoop* loop = g_main_loop_new(NULL, FALSE);
     g_bus_own_name_on_connection(bus, "org.kde.StatusNotifierWatcher",
-                                 G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, OnNameAcquired, OnNameLost,
-                                 loop, NULL);
+                                 G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, NULL, OnNameLost, loop, NULL);
     g_unix_signal_add(SIGTERM, OnTerm, loop);
     g_main_loop_run(loop);
     return 0;

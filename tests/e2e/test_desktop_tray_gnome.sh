@@ -56,7 +56,6 @@ expect_exit_code 0 "SIGTERM"
 
 note "the AppIndicator extension switched on: the shell holds the StatusNotifierWatcher"
 gsettings set org.gnome.shell enabled-extensions "['$EXTENSION']"
-watcher_up() { ! bus_name_unowned org.kde.StatusNotifierWatcher; }
 WAIT_INTERVAL=0.5 wait_for "$SHELL_LIMIT" "the extension brought no StatusNotifierWatcher" watcher_up
 
 # bar_logo_centre: the centre "X Y" of the logo in the top bar; while it is not there, false,

@@ -21,7 +21,6 @@ start_window_manager
 
 note "mate-panel with its default layout"
 start_panel mate-panel
-watcher_up() { ! bus_name_unowned org.kde.StatusNotifierWatcher; }
 WAIT_INTERVAL=0.5 wait_for 30 "the panel brought no StatusNotifierWatcher" watcher_up
 
 note "-m: the window starts hidden, one icon in the panel, the item"

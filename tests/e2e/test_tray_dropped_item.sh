@@ -20,7 +20,6 @@ start_window_manager
 # registrations: how often the watcher has taken an item so far.
 registrations() { grep -c '^registered ' "$TEST_ROOT/panel.log" || true; }
 registered_times() { [ "$(registrations)" -ge "$1" ]; }
-watcher_ready() { grep -q '^ready$' "$TEST_ROOT/panel.log"; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 iconic_frame() { windows_titled --all Zelk | while read -r w; do iconic "$w" && echo "$w"; done | grep .; }
 
@@ -29,7 +28,7 @@ iconic_frame() { windows_titled --all Zelk | while read -r w; do iconic "$w" && 
 start_case()
 {
     start_panel "$ZELK_DROPPING_WATCHER" "$1"
-    wait_for "$WAIT_LIMIT" "the stand-in watcher did not start" watcher_ready
+    wait_for "$WAIT_LIMIT" "the stand-in watcher did not start" watcher_up
     start_zelk -m -t 3600 -f "$pictures"
 }
 
